@@ -1,0 +1,58 @@
+#pragma once
+// Sound: one background-music channel and fire-and-forget effects.
+// Backends: SDL (desktop), silent (headless; records every call for tests).
+// A missing sound file is skipped with one log line.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+class Audio {
+public:
+    static Audio& instance();
+    // Takes ownership; null installs the silent backend.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+
+    // Names are asset names resolved through FileUtils.
+    void playBackgroundMusic(const std::string& name, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const { return musicPlaying_ && !musicPaused_; }
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+    void playEffect(const std::string& name, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                    float gain = 1.f);
+    void stopAllEffects();
+
+    // Every call as text ("music backmusic.wav loop", "effect sound-coin.wav", "volume 0", ...), for tests.
+    const std::vector<std::string>& history() const { return history_; }
+    void clearHistory() { history_.clear(); }
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<std::string> history_;
+    bool musicPlaying_ = false, musicPaused_ = false;
+    float musicVolume_ = 1.f;
+};
+
+// Silent backend: does nothing.
+std::unique_ptr<AudioBackend> makeSilentAudio();
+// SDL_mixer backend; null (with one log line) when no audio device can be opened.
+std::unique_ptr<AudioBackend> makeSdlAudio();
+
+}  // namespace eng

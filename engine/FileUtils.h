@@ -1,0 +1,31 @@
+#pragma once
+// Asset lookup by name through search paths, and whole-file reading.
+// Names are plain file names ("fish-list1.plist"); a name containing ".." or
+// starting with '/' is only looked up as given, never inside a search path.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // "" when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Empty when missing or unreadable.
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+    // Directory part of a path ("a/b/c.png" -> "a/b/"), "" if none.
+    static std::string directoryOf(const std::string& path);
+
+private:
+    std::vector<std::string> paths_;
+};
+
+}  // namespace eng

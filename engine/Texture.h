@@ -1,0 +1,71 @@
+#pragma once
+// Textures and the texture cache.
+//
+// A texture knows its pixel size from the PNG header alone. Pixels are decoded
+// (and premultiplied) only when a renderer exists; with --no-render nothing is
+// decoded and no GL is touched.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    // Reads a PNG file (whole-file bytes). Returns null with a log line when it is not a PNG.
+    static Texture2D* createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name,
+                                        bool decodePixels);
+    // Raw premultiplied RGBA pixels, rows from the top.
+    static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                       const std::string& name);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::string& getName() const { return name_; }
+    // Premultiplied RGBA, rows from the top; empty when not decoded.
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    bool hasPixels() const { return !pixels_.empty(); }
+    // Renderer-owned handle (0 = not uploaded yet).
+    unsigned getHandle() const { return handle_; }
+    void setHandle(unsigned handle) { handle_ = handle; }
+    // Alpha (0..255) of the pixel at (x, y) from the top-left; 0 outside or undecoded.
+    uint8_t alphaAt(int x, int y) const;
+
+    Texture2D() = default;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::string name_;
+    std::vector<uint8_t> pixels_;
+    unsigned handle_ = 0;
+};
+
+// Loaded textures by resolved path.
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // Decode pixels on load (set by the host when it has a renderer).
+    void setDecodePixels(bool decode) { decode_ = decode; }
+    bool decodesPixels() const { return decode_; }
+    // Looks the name up through FileUtils. Null (and one log line per name) when missing or broken.
+    Texture2D* addImage(const std::string& fileName);
+    Texture2D* getTextureForKey(const std::string& fileName) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& fileName);
+    void removeAll();
+    std::size_t size() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    bool decode_ = false;
+};
+
+}  // namespace eng
