@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eng {
 
@@ -48,7 +49,9 @@ public:
     std::vector<StoreEntry> dump();
 
     // All sets between construction and commit() land atomically; a
-    // Transaction destroyed without commit() rolls back. Nested ones join the outer.
+    // Transaction destroyed without commit() rolls back. Nested ones join the
+    // outer: their sets land when the outermost commits, and an inner one
+    // destroyed without commit() rolls back only the sets made inside it.
     class Transaction {
     public:
         explicit Transaction(Store& store);
@@ -60,6 +63,8 @@ public:
         Store& store_;
         bool outer_ = false;
         bool done_ = false;
+        int level_ = -1;       // -1 when the store could not start one
+        unsigned session_ = 0;  // the open() it belongs to
     };
 
     ~Store();
@@ -69,8 +74,32 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     int depth_ = 0;
+    unsigned session_ = 0;  // counts open()s, so a Transaction outliving close() stays inert
+    bool setFailed_ = false;  // a set inside the current transaction failed: it must not commit
+    // Prepared once per open; every key and value is a bound parameter.
+    sqlite3_stmt* selectStmt_ = nullptr;
+    sqlite3_stmt* upsertStmt_ = nullptr;
+    sqlite3_stmt* dumpStmt_ = nullptr;
+    // Keys already reported as read with the wrong type (one log line each).
+    std::vector<std::string> typeWarned_;
     void set(const std::string& key, StoreType type, const std::string& value);
     bool get(const std::string& key, StoreType type, std::string& value);
+    bool ensureOpen();
+    // 0 = open, 1 = unreadable or damaged, 2 = in use by another process, 3 = cannot create.
+    int openFile(const std::string& path, std::string& why);
+    bool prepare();
+    void finalize();
+    bool exec(const char* sql);
+    // Transaction levels: the outermost is a real transaction, inner ones are
+    // savepoints, so an inner one that is not committed undoes only its own sets.
+    int begin();
+    void end(int level, bool commit);
+    void warnType(const std::string& key, const char* wanted, StoreType found);
 };
+
+// "int", "bool", "string".
+const char* storeTypeName(StoreType type);
+// Inverse of storeTypeName; false for anything else.
+bool parseStoreType(const std::string& name, StoreType& type);
 
 }  // namespace eng
