@@ -39,7 +39,10 @@ public:
                     float gain = 1.f);
     void stopAllEffects();
 
-    // Every call as text ("music backmusic.wav loop", "effect sound-coin.wav", "volume 0", ...), for tests.
+    // Every call as text, for tests, whether or not the file was found:
+    //   "music NAME loop" | "music NAME" (once) | "stop music" | "pause music" | "resume music"
+    //   "volume V" (V clamped to 0..1, printed with %g: "volume 0", "volume 0.5")
+    //   "effect NAME" | "effect NAME loop" | "stop effects"
     const std::vector<std::string>& history() const { return history_; }
     void clearHistory() { history_.clear(); }
 
@@ -48,6 +51,10 @@ private:
     std::vector<std::string> history_;
     bool musicPlaying_ = false, musicPaused_ = false;
     float musicVolume_ = 1.f;
+    std::vector<std::string> reportedMissing_;  // names already logged as missing
+    // Full path of a sound, "" (logged once per name) when it is not there.
+    std::string resolve(const std::string& name);
+    AudioBackend& backend();
 };
 
 // Silent backend: does nothing.
