@@ -16,7 +16,6 @@
 
 namespace eng {
 class Label;
-class Sprite;
 }  // namespace eng
 class WSprite;
 class WButtonSprite;
@@ -69,9 +68,9 @@ public:
     WSprite* getMoreGameButton() const { return moreGameButton; }
     const std::vector<WSprite*>& getMenuButtons() const { return menuButtons; }
     const std::vector<NumberSprite*>& getDiaryNumbers() const { return diaryNumbers; }
-    eng::Sprite* getLogo() const { return logo; }
-    eng::Sprite* getSand() const { return sand; }
-    eng::Sprite* getChest() const { return chest; }
+    WSprite* getLogo() const { return logo; }
+    WSprite* getSand() const { return sand; }
+    WSprite* getChest() const { return chest; }
     WSprite* getDiaryBox() const { return diaryBox; }
     eng::Label* getDiaryDateLabel() const { return diaryDateLabel; }
     WButtonSprite* getDiaryPreviousButton() const { return diaryPreviousButton; }
@@ -98,9 +97,9 @@ private:
     WSprite* moreGameButton = nullptr;
     std::vector<WSprite*> menuButtons;    // in building order: rate first, more games last
     std::vector<NumberSprite*> diaryNumbers;  // kind 1 first
-    eng::Sprite* logo = nullptr;
-    eng::Sprite* sand = nullptr;
-    eng::Sprite* chest = nullptr;
+    WSprite* logo = nullptr;
+    WSprite* sand = nullptr;
+    WSprite* chest = nullptr;
     WSprite* diaryBox = nullptr;
     eng::Label* diaryDateLabel = nullptr;
     WButtonSprite* diaryPreviousButton = nullptr;
@@ -110,4 +109,5 @@ private:
     float chestSpeed = 0.f;     // points per second, downwards
     int diaryPage = 0;          // diary day shown
     int diaryLastPage = 0;      // newest diary day ("count-diary" when the scene was built)
+    bool leaving = false;       // the play scene has been asked for
 };
