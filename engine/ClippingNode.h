@@ -18,7 +18,8 @@ public:
     Node* getStencil() const { return stencil_.get(); }
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
-    // 0..1: stencil pixels with alpha above it count.
+    // 0..1: stencil pixels with alpha above it count. 1 (the default) tests no
+    // alpha at all: everything the stencil draws counts, transparent pixels too.
     void setAlphaThreshold(float threshold) { threshold_ = threshold; }
     float getAlphaThreshold() const { return threshold_; }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Node.h"
@@ -36,6 +37,8 @@ public:
     Texture2D* page(int index) const;
     std::size_t pageCount() const { return pages_.size(); }
     bool init() { return true; }
+    // Logs (once per codepoint) that the font has no glyph for it.
+    void reportMissingGlyph(uint32_t codepoint) const;
 
 private:
     friend class FontCache;
@@ -44,6 +47,9 @@ private:
     std::unordered_map<uint64_t, int> kernings_;
     std::vector<std::string> pageFiles_;
     mutable std::vector<RefPtr<Texture2D>> pages_;
+    mutable std::vector<bool> pageMissing_;  // looked up once and not found
+    std::string sourceName_;
+    mutable std::unordered_set<uint32_t> reportedMissing_;  // codepoints logged as not in the font
 };
 
 class FontCache {
@@ -55,6 +61,7 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<BitmapFont>> fonts_;
+    std::unordered_set<std::string> failed_;  // names already reported
 };
 
 class Label : public Node {

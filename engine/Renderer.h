@@ -34,8 +34,10 @@ public:
     // A null texture draws the vertex colour alone.
     virtual void drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode blend) = 0;
     // Stencil: what is drawn between beginStencilWrite and beginStencilTest
-    // marks the stencil (pixels with alpha above the threshold); what is drawn
-    // after beginStencilTest shows only inside (or, inverted, outside) the mark.
+    // marks the stencil (pixels with alpha above the threshold; a threshold of
+    // 1 or more marks every drawn pixel); what is drawn after beginStencilTest
+    // shows only inside (or, inverted, outside) the mark. Pairs may nest: an
+    // inner mask shows only where the outer one does.
     virtual void beginStencilWrite(float alphaThreshold) = 0;
     virtual void beginStencilTest(bool inverted) = 0;
     virtual void endStencil() = 0;

@@ -52,6 +52,15 @@ public:
     // Alpha of the shown picture at a point in the sprite's own space (for stencils and tests).
     uint8_t alphaAtNodePoint(const Vec2& point) const;
 
+    // Where the picture lies in the sprite's own space (trim offset and flips
+    // applied) and the texture coordinates of its corners, in the order
+    // bottom-left, bottom-right, top-right, top-left. False when nothing shows.
+    struct LocalQuad {
+        Rect rect;
+        Vec2 uv[4];
+    };
+    bool getLocalQuad(LocalQuad& out) const;
+
 protected:
     RefPtr<SpriteFrame> frame_;
     RefPtr<Texture2D> texture_;

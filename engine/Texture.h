@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -36,6 +37,14 @@ public:
     // Renderer-owned handle (0 = not uploaded yet).
     unsigned getHandle() const { return handle_; }
     void setHandle(unsigned handle) { handle_ = handle; }
+    // Which renderer the handle belongs to (a handle is meaningless to any other
+    // renderer, e.g. after the window and its context were made anew).
+    void setHandle(unsigned handle, unsigned owner) { handle_ = handle; handleOwner_ = owner; }
+    unsigned getHandleOwner() const { return handleOwner_; }
+    // Called with (handle, owner) when a texture that holds a handle dies, so the
+    // renderer can free it. Installed by the renderer, cleared when it goes.
+    using HandleReleaser = void (*)(unsigned handle, unsigned owner);
+    static void setHandleReleaser(HandleReleaser releaser);
     // Alpha (0..255) of the pixel at (x, y) from the top-left; 0 outside or undecoded.
     uint8_t alphaAt(int x, int y) const;
 
@@ -46,6 +55,7 @@ private:
     std::string name_;
     std::vector<uint8_t> pixels_;
     unsigned handle_ = 0;
+    unsigned handleOwner_ = 0;
 };
 
 // Loaded textures by resolved path.
@@ -58,6 +68,8 @@ public:
     // Looks the name up through FileUtils. Null (and one log line per name) when missing or broken.
     Texture2D* addImage(const std::string& fileName);
     Texture2D* getTextureForKey(const std::string& fileName) const;
+    // Removes from the index only: sprites and frames that hold the texture keep it alive,
+    // and the next addImage of that file loads a fresh one.
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& fileName);
     void removeAll();
@@ -66,6 +78,8 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     bool decode_ = false;
+    // Names already reported as missing or broken (one log line each).
+    std::unordered_set<std::string> reported_;
 };
 
 }  // namespace eng

@@ -1,0 +1,135 @@
+#include "engine/Texture.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+Texture2D::HandleReleaser gReleaser = nullptr;
+}
+
+void Texture2D::setHandleReleaser(HandleReleaser releaser) { gReleaser = releaser; }
+
+Texture2D::~Texture2D() {
+    if (handle_ != 0 && gReleaser) gReleaser(handle_, handleOwner_);
+}
+
+Texture2D* Texture2D::createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name,
+                                        bool decodePixels) {
+    int width = 0, height = 0;
+    std::string error;
+    std::vector<uint8_t> pixels;
+    bool ok = decodePixels ? decodePng(bytes, pixels, width, height, &error)
+                           : readPngSize(bytes.data(), bytes.size(), width, height, &error);
+    if (!ok) {
+        ENG_LOG("Texture: '%s' is not a usable PNG (%s)", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    if (decodePixels) premultiplyAlpha(pixels);
+    return makePooledWith<Texture2D>([&](Texture2D& t) {
+        t.width_ = width;
+        t.height_ = height;
+        t.name_ = name;
+        t.pixels_ = std::move(pixels);
+        return true;
+    });
+}
+
+Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
+        ENG_LOG("Texture: '%s' has a bad pixel buffer (%dx%d, %zu bytes)", name.c_str(), width, height,
+                rgba.size());
+        return nullptr;
+    }
+    return makePooledWith<Texture2D>([&](Texture2D& t) {
+        t.width_ = width;
+        t.height_ = height;
+        t.name_ = name;
+        t.pixels_ = std::move(rgba);
+        return true;
+    });
+}
+
+uint8_t Texture2D::alphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return 0;
+    return pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4 + 3];
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    std::string path = fileName.empty() ? std::string() : FileUtils::instance().fullPathForFilename(fileName);
+    if (path.empty()) {
+        if (reported_.insert(fileName).second) ENG_LOG("TextureCache: image '%s' not found", fileName.c_str());
+        return nullptr;
+    }
+    auto found = textures_.find(path);
+    if (found != textures_.end()) return found->second.get();
+    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(path);
+    Texture2D* texture = nullptr;
+    if (bytes.empty()) {
+        if (reported_.insert(fileName).second) ENG_LOG("TextureCache: image '%s' is empty or unreadable", fileName.c_str());
+        return nullptr;
+    }
+    // A broken file is logged once here; createFromPngData's own line would repeat every call.
+    int width = 0, height = 0;
+    std::string error;
+    if (!readPngSize(bytes.data(), bytes.size(), width, height, &error)) {
+        if (reported_.insert(fileName).second)
+            ENG_LOG("TextureCache: image '%s' is broken (%s)", fileName.c_str(), error.c_str());
+        return nullptr;
+    }
+    if (decode_) {
+        std::vector<uint8_t> pixels;
+        if (!decodePng(bytes, pixels, width, height, &error)) {
+            if (reported_.insert(fileName).second)
+                ENG_LOG("TextureCache: image '%s' is broken (%s)", fileName.c_str(), error.c_str());
+            return nullptr;
+        }
+        premultiplyAlpha(pixels);
+        texture = Texture2D::createFromPixels(width, height, std::move(pixels), path);
+    } else {
+        texture = Texture2D::createFromPngData(bytes, path, false);
+    }
+    if (!texture) return nullptr;
+    textures_[path] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
+    auto found = textures_.find(fileName);
+    if (found != textures_.end()) return found->second.get();
+    std::string path = fileName.empty() ? std::string() : FileUtils::instance().fullPathForFilename(fileName);
+    if (path.empty()) return nullptr;
+    found = textures_.find(path);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+    if (textures_.erase(fileName) != 0) return;
+    std::string path = fileName.empty() ? std::string() : FileUtils::instance().fullPathForFilename(fileName);
+    if (!path.empty()) textures_.erase(path);
+}
+
+void TextureCache::removeAll() {
+    textures_.clear();
+    reported_.clear();
+}
+
+}  // namespace eng
