@@ -1,0 +1,89 @@
+#pragma once
+// The OpenGL ES 2 renderer (also runs on desktop GL 2.1 compatibility and 3.x
+// core contexts). One shader, premultiplied alpha, and a batcher that merges
+// consecutive quads with the same texture, blend mode and stencil state into
+// one indexed draw call.
+//
+// Needs a current GL context for its whole life (create it after the context,
+// destroy it before). Textures are uploaded on first use.
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/platform/GlApi.h"
+
+namespace eng {
+
+class GlRenderer : public Renderer {
+public:
+    // Null (with a log line) when the context lacks what the renderer needs.
+    static std::unique_ptr<GlRenderer> create();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void beginFrame(int viewportWidth, int viewportHeight, const Size& designSize) override;
+    void drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode blend) override;
+    void beginStencilWrite(float alphaThreshold) override;
+    void beginStencilTest(bool inverted) override;
+    void endStencil() override;
+    void endFrame() override;
+    // Reads the back buffer: call after endFrame and before the window swaps.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    // Colour the frame starts from (default opaque black).
+    void setClearColor(const Color4B& colour) { clear_ = colour; }
+    // "OpenGL ES 3.2 Mesa ..." and the like, for the log.
+    const std::string& description() const { return description_; }
+    bool hasStencil() const { return stencilBits_ > 0; }
+
+private:
+    GlRenderer() = default;
+    bool init();
+    void flush();
+    void applyStencilTest();
+    GLuint handleFor(Texture2D* texture);
+    void deletePending();
+    static void releaseHandle(unsigned handle, unsigned owner);
+
+    enum class Dialect { Es100, Desktop120, Core330 };
+    struct StencilLevel {
+        GLuint bit = 0;
+        bool inverted = false;
+    };
+
+    gl::Api gl_;
+    unsigned id_ = 0;
+    Dialect dialect_ = Dialect::Es100;
+    std::string description_;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0, white_ = 0;
+    GLint uProjection_ = -1, uTexture_ = -1, uThreshold_ = -1;
+    int stencilBits_ = 0;
+    GLint maxTextureSize_ = 0;
+
+    std::vector<QuadVertex> batch_;
+    Texture2D* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    int boundBlend_ = -1;
+    GLuint boundTexture_ = 0;
+
+    std::vector<StencilLevel> stencil_;
+    int stencilOverflow_ = 0;  // masks nested deeper than the stencil has bits
+    bool writingStencil_ = false;
+    bool warnedNoStencil_ = false;
+
+    bool inFrame_ = false;
+    bool frameReady_ = false;
+    int viewportW_ = 0, viewportH_ = 0;
+    Color4B clear_{0, 0, 0, 255};
+    std::vector<unsigned> pendingDeletes_;
+    std::unordered_set<std::string> reportedUndecoded_;
+};
+
+// The renderer for the current GL context, as the hosts use it; null (with a log line) on failure.
+std::unique_ptr<Renderer> makeGlRenderer();
+
+}  // namespace eng
