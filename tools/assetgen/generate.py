@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""Coralnest asset generator.
+
+Draws every picture, sheet, the bitmap font, the sounds and the text catalogue
+from code and writes them flat into the output folder:
+
+    /usr/bin/python3 tools/assetgen/generate.py --out assets
+
+The output is deterministic: fixed random seeds and PNGs without timestamps.
+"""
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import bmfont  # noqa: E402
+import dialogs  # noqa: E402
+import fish  # noqa: E402
+import guns  # noqa: E402
+import hud  # noqa: E402
+import scenery  # noqa: E402
+import sheets  # noqa: E402
+import sounds  # noqa: E402
+import strings_xml  # noqa: E402
+from gfx import greyscale  # noqa: E402
+
+PLAY_SHEETS = ["shop-game", "box-event", "game-menu", "fish-list1", "fish-list2", "electric"]
+HOME_SHEETS = ["home-menu", "item"]
+
+
+def log(*a):
+    print(*a, flush=True)
+
+
+def build_frames():
+    S = {name: {} for name in PLAY_SHEETS + HOME_SHEETS}
+
+    # ---- fish
+    log("fish ...")
+    portraits = {}
+    for k in range(1, 14):
+        sheet = "fish-list1" if k <= 7 else "fish-list2"
+        for i, img in enumerate(fish.frames(k), 1):
+            S[sheet]["fish%d (%d).png" % (k, i)] = img
+        portraits[k - 1] = fish.portrait(k)
+    for i, img in portraits.items():
+        S["fish-list1"]["fish-diary (%d).png" % i] = img
+        S["item"]["fish-diary (%d).png" % i] = img
+
+    # ---- cannons and shots
+    log("cannons ...")
+    G = S["game-menu"]
+    for i in range(1, 10):
+        G["b-gun%d.png" % i] = guns.body_image(i)
+        G["gun%d.png" % i] = guns.barrel_image(i)
+    G["b-gun10.png"] = guns.laser_body()
+    G["gia-sung.png"] = guns.stand()
+    for n in (1, 2, 3):
+        G["bullet (%d).png" % n] = guns.bullet(n)
+    for n in (1, 2):
+        G["snare (%d).png" % n] = guns.snare(n)
+    E = S["electric"]
+    for n in range(1, 18):
+        E["electric (%d).png" % n] = guns.electric(n)
+    for f in (1, 2):
+        E["start-laser%d.png" % f] = guns.laser_segment(True, f)
+        E["laser%d.png" % f] = guns.laser_segment(False, f)
+
+    # ---- HUD
+    log("hud ...")
+    G["bar-game.png"] = hud.bar_game()
+    G["box-money.png"] = hud.panel_box(200, 44, icon="coin", divider=152)
+    G["box-so.png"] = hud.panel_box(110, 44, icon="pearl")
+    G["stroke-power.png"] = hud.stroke_power()
+    G["power.png"] = hud.power_fill()
+    a, b = hud.change_gun_buttons()
+    G["bt-change-gun1.png"], G["bt-change-gun2.png"] = a, b
+    G["buble.png"] = hud.buble()
+    items = {n: hud.item_icon(n) for n in range(1, 5)}
+    for n, img in items.items():
+        G["mathang (%d).png" % n] = img
+    G["range-item.png"] = hud.range_item()
+    G["box-stage.png"] = hud.box_stage()
+    G["stroke-bar-stage.png"] = hud.stroke_bar_stage()
+    G["bar-stage.png"] = hud.bar_stage()
+    for n in (1, 2, 3):
+        G["treasure (%d).png" % n] = hud.treasure(n)
+    G["bt-shop-game.png"] = hud.round_icon_button("shop")
+    G["bt-quest-game.png"] = hud.round_icon_button("quest")
+    for style, count in (("num-money", 10), ("num-coin-play", 11), ("num-suport", 10), ("num-stage", 10),
+                         ("big-num", 10), ("num-complete", 10)):
+        for d, img in hud.digit_set(style, count).items():
+            G["%s (%d).png" % (style, d)] = img
+    for k in range(1, 6):
+        G["coin-ingame (%d).png" % k] = hud.coin_frame(k - 1)
+    for k in range(1, 7):
+        G["effect-explore (%d).png" % k] = hud.explosion(k)
+        G["change-map (%d).png" % k] = hud.change_map(k)
+    for k in range(1, 6):
+        G["effect-sp2 (%d).png" % k] = hud.whirlpool(k)
+    for k in range(1, 4):
+        G["stun-effect (%d).png" % k] = hud.stun_effect(k)
+    G["icon-xo.png"] = hud.pearl_icon(40)
+    for k, s in ((1, 30), (2, 38), (3, 50)):
+        G["xu%d.png" % k] = hud.coin_icon(s) if k == 1 else hud.coin_stack_icon(s, k)
+        G["so%d.png" % k] = hud.pearl_icon(s, k)
+    G["circle-guide.png"] = hud.circle_guide()
+    G["circle-tranfer.png"] = hud.circle_transfer()
+    G["arrow-guide.png"] = hud.arrow_guide()
+    G["guide-hand.png"] = hud.guide_hand()
+
+    # ---- dialogs of the play scene
+    log("dialogs ...")
+    G["box-pause.png"] = dialogs.box_pause()
+    G["bt-resume1.png"], G["bt-resume2.png"] = dialogs.label_button(
+        180, 56, "RESUME", "#2ac06a", icon=lambda ctx, x, y, r: __import__("icons").play_triangle(ctx, x, y, r * 1.1, "#ffffff", "#063a1a"))
+    G["bt-menu1.png"], G["bt-menu2.png"] = dialogs.label_button(180, 56, "MENU", "#ff9a2a")
+    G["bt-sound1.png"], G["bt-sound2.png"] = dialogs.sound_buttons()
+    G["box-quest.png"] = dialogs.box_quest()
+    G["bt-ok (1).png"], G["bt-ok (2).png"] = dialogs.label_button(130, 50, "OK", "#2ac06a")
+    G["complete-task.png"] = dialogs.complete_task()
+    G["text-quaman.png"] = dialogs.text_quaman()
+    G["box-free-coin.png"] = dialogs.box_free_coin()
+    G["box-tomorrow.png"] = dialogs.box_tomorrow()
+    G["box-reminder.png"] = dialogs.box_reminder()
+
+    P = S["shop-game"]
+    P["box-shop.png"] = dialogs.box_shop()
+    P["layer-info.png"] = dialogs.layer_info()
+    P["tab-shop (1).png"] = dialogs.tab_shop(1)
+    P["tab-shop (2).png"] = dialogs.tab_shop(2)
+    for i in range(1, 9):
+        P["gun-shop%d.png" % i] = guns.shop_tile(i)
+    P["gun-shop9 (1).png"] = guns.shop_tile(9, locked=True)
+    P["gun-shop9 (2).png"] = guns.shop_tile(9)
+    P["stroke-shop-gun.png"] = guns.shop_frame(*guns.SHOP_TILE)
+    P["stroke-item-shop.png"] = guns.shop_frame(*dialogs.ITEM_ROW)
+    for n in range(1, 5):
+        P["bt-mathang (%d).png" % n] = dialogs.item_row(n, items[n])
+    P["lock.png"] = dialogs.lock()
+    P["bt-lenght-gun1.png"], P["bt-lenght-gun2.png"] = dialogs.cream_button(210, 46)
+    P["bt-length_item1.png"], P["bt-length_item2.png"] = dialogs.cream_button(210, 46)
+    x1, x2 = dialogs.close_buttons()
+    P["bt-x1.png"], P["bt-x2.png"] = x1, x2
+    P["bt-topup.png"] = dialogs.bt_topup()
+    P["bt-topup-coin.png"] = dialogs.topup_small("coin")
+    P["bt-topup-xo.png"] = dialogs.topup_small("pearl")
+    P["rope1.png"] = dialogs.rope(1)
+    P["rope2.png"] = dialogs.rope(2)
+    P["text-topup.png"] = dialogs.title_text("TOP UP", 200, 48, 32)
+
+    B = S["box-event"]
+    B["non-xoay.png"] = dialogs.non_xoay()
+    B["arrow.png"] = dialogs.arrow()
+    for i in range(6):
+        B["array-quay (%d).png" % (i + 1)] = dialogs.array_quay(i)
+        B["text-money-quay (%d).png" % (i + 1)] = dialogs.money_text(dialogs.SEGMENTS[i][2])
+    for n in (2, 3, 4):
+        B["khobau (%d).png" % n] = dialogs.khobau(n)
+    B["text-money-khobau (1).png"] = dialogs.money_text(200)
+    B["text-money-khobau (2).png"] = dialogs.money_text(600)
+    B["bt-quay1.png"], B["bt-quay2.png"] = dialogs.label_button(140, 50, "SPIN", "#ffb52a")
+    stop_on, stop_down = dialogs.label_button(140, 50, "STOP", "#e8402a")
+    B["bt-stop1.png"] = greyscale(stop_on, keep=0.1, dim=0.85)
+    B["bt-stop2.png"], B["bt-stop3.png"] = stop_on, stop_down
+    B["title-quay.png"] = dialogs.title_text("LUCKY WHEEL", 240, 50, 32)
+    B["title-khobau.png"] = dialogs.title_text("TREASURE HUNT", 260, 50, 32)
+    mermaid = dialogs.small_tienca()
+    B["small-tienca.png"] = mermaid
+    B["ngoctrai.png"] = dialogs.ngoctrai()
+
+    # ---- home scene
+    log("home ...")
+    Hm = S["home-menu"]
+    Hm["logo-game.png"] = scenery.logo()
+    for n in range(1, 6):
+        Hm["sand (%d).png" % n] = scenery.sand(n)
+    import icons
+    Hm["bt-rate.png"] = scenery.round_home(60, "#ffb52a", lambda c, x, y, r: icons.star_icon(c, x, y, r * 1.1), "#4a1e00")
+    m1, m2 = dialogs.music_buttons(60)
+    Hm["bt-music1.png"], Hm["bt-music2.png"] = m1, m2
+    Hm["free-xu.png"] = scenery.home_button(130, 56, "FREE", "#2ac06a", icon=lambda c, x, y, r: icons.coin(c, x, y, r * 1.15))
+    Hm["bt-shop.png"] = scenery.home_button(140, 60, "SHOP", "#ff5a8a", icon=lambda c, x, y, r: icons.cart(c, x, y, r * 1.05))
+    Hm["bt-history.png"] = scenery.home_button(130, 56, "DIARY", "#2a8ae0", icon=lambda c, x, y, r: icons.book(c, x, y, r * 0.95))
+    Hm["bt-play.png"] = scenery.bt_play()
+    Hm["bt-moregame.png"] = scenery.home_button(120, 56, "MORE", "#9a4ad8", icon=lambda c, x, y, r: icons.grid4(c, x, y, r * 0.95))
+    Hm["khobau (1).png"] = dialogs.khobau(1)
+    Hm["khobau (2).png"] = B["khobau (2).png"]
+    Hm["khobau (3).png"] = B["khobau (3).png"]
+    Hm["bt-x1.png"], Hm["bt-x2.png"] = x1, x2
+    Hm["small-tienca.png"] = mermaid
+    for d in range(10):
+        Hm["num-money (%d).png" % d] = G["num-money (%d).png" % d]
+    It = S["item"]
+    It["diary.png"] = scenery.diary_page(portraits)
+    bd1, bd2 = scenery.button_diary()
+    It["button-diary (1).png"], It["button-diary (2).png"] = bd1, bd2
+    return S
+
+
+def save_png(img, path):
+    img.save(path, format="PNG", optimize=False, compress_level=9)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default="assets", help="output folder (flat)")
+    ap.add_argument("--contact", default=os.path.join(HERE, "contact-sheet.png"), help="contact sheet path")
+    args = ap.parse_args()
+    out = args.out
+    os.makedirs(out, exist_ok=True)
+
+    S = build_frames()
+    log("packing ...")
+    report = []
+    for name in PLAY_SHEETS + HOME_SHEETS:
+        frames = S[name]
+        size, placed = sheets.pack(frames)
+        page = sheets.page_image(size, frames, placed)
+        save_png(page, os.path.join(out, name + ".png"))
+        with open(os.path.join(out, name + ".plist"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(sheets.plist_text(name + ".png", size, placed))
+        report.append((name, size, len(frames)))
+        log("  %-12s %4dx%-4d %3d frames" % (name, size[0], size[1], len(frames)))
+
+    log("loose pictures ...")
+    loose = {
+        "bg-home.png": scenery.bg_home(),
+        "bg-game (1).png": scenery.bg_game(1),
+        "bg-game (2).png": scenery.bg_game(2),
+        "bg-game (3).png": scenery.bg_game(3),
+        "star.png": hud.star_png(),
+    }
+    for n, img in loose.items():
+        save_png(img if n == "star.png" else img.convert("RGB"), os.path.join(out, n))
+
+    log("font ...")
+    fnt, page = bmfont.build()
+    with open(os.path.join(out, "font-normal.fnt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(fnt)
+    save_png(page, os.path.join(out, "font-normal.png"))
+
+    log("text catalogue ...")
+    with open(os.path.join(out, "string.xml"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(strings_xml.text())
+
+    log("sounds ...")
+    for n, data in sounds.all_sounds().items():
+        with open(os.path.join(out, n), "wb") as f:
+            f.write(data)
+
+    log("contact sheet ...")
+    sections = []
+    for name in PLAY_SHEETS + HOME_SHEETS:
+        sections.append((name + ".plist", sorted(S[name].items(), key=lambda kv: natural(kv[0]))))
+    sections.append(("loose files", list(loose.items()) + [("font-normal.png", page)]))
+    sheets.contact_sheet(sections).save(args.contact, format="PNG", optimize=False, compress_level=9)
+    total = sum(os.path.getsize(os.path.join(out, f)) for f in os.listdir(out))
+    log("done: %d files, %.2f MB" % (len(os.listdir(out)), total / 1e6))
+
+
+def natural(s):
+    import re
+    return [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", s)]
+
+
+if __name__ == "__main__":
+    main()

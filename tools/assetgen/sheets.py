@@ -1,0 +1,136 @@
+"""Sprite-sheet packing, the TexturePacker-style plist writer and the contact sheet."""
+from PIL import Image, ImageDraw, ImageFont
+
+PAD = 2
+MAX_PAGE = 2048
+
+
+def _shelf(items, W, H):
+    x = y = PAD
+    row_h = 0
+    out = {}
+    for name, img in items:
+        w, h = img.size
+        if w + 2 * PAD > W:
+            return None
+        if x + w + PAD > W:
+            x = PAD
+            y += row_h + PAD
+            row_h = 0
+        if y + h + PAD > H:
+            return None
+        out[name] = (x, y, w, h)
+        x += w + PAD
+        row_h = max(row_h, h)
+    return out
+
+
+def pack(frames):
+    """frames: dict name -> image.  Returns (page size, dict name -> (x, y, w, h))."""
+    items = sorted(frames.items(), key=lambda kv: (-kv[1].size[1], -kv[1].size[0], kv[0]))
+    sizes = []
+    s = 64
+    dims = []
+    while s <= MAX_PAGE:
+        dims.append(s)
+        s *= 2
+    for W in dims:
+        for H in dims:
+            sizes.append((W * H, abs(W - H), W, H))
+    for (_, _, W, H) in sorted(sizes):
+        placed = _shelf(items, W, H)
+        if placed is not None:
+            return (W, H), placed
+    raise RuntimeError("frames do not fit on a %d page" % MAX_PAGE)
+
+
+def page_image(size, frames, placed):
+    page = Image.new("RGBA", size, (0, 0, 0, 0))
+    for name, (x, y, w, h) in placed.items():
+        page.paste(frames[name], (x, y))
+    return page
+
+
+def xml_escape(s):
+    return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def plist_text(png_name, size, placed):
+    L = ['<?xml version="1.0" encoding="UTF-8"?>',
+         '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+         '<plist version="1.0">',
+         '    <dict>',
+         '        <key>frames</key>',
+         '        <dict>']
+    for name in sorted(placed):
+        x, y, w, h = placed[name]
+        L += ['            <key>%s</key>' % xml_escape(name),
+              '            <dict>',
+              '                <key>frame</key>',
+              '                <string>{{%d,%d},{%d,%d}}</string>' % (x, y, w, h),
+              '                <key>offset</key>',
+              '                <string>{0,0}</string>',
+              '                <key>rotated</key>',
+              '                <false/>',
+              '                <key>sourceColorRect</key>',
+              '                <string>{{0,0},{%d,%d}}</string>' % (w, h),
+              '                <key>sourceSize</key>',
+              '                <string>{%d,%d}</string>' % (w, h),
+              '            </dict>']
+    L += ['        </dict>',
+          '        <key>metadata</key>',
+          '        <dict>',
+          '            <key>format</key>',
+          '            <integer>2</integer>',
+          '            <key>realTextureFileName</key>',
+          '            <string>%s</string>' % png_name,
+          '            <key>size</key>',
+          '            <string>{%d,%d}</string>' % size,
+          '            <key>textureFileName</key>',
+          '            <string>%s</string>' % png_name,
+          '        </dict>',
+          '    </dict>',
+          '</plist>']
+    return "\n".join(L) + "\n"
+
+
+def contact_sheet(sections, width=1800):
+    """sections: list of (title, [(name, image)]).  Thumbnails at most 150 px, names below."""
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 11)
+    hfont = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 20)
+    cells = []
+    y = 10
+    layout = []
+    for title, items in sections:
+        layout.append(("title", title, 10, y))
+        y += 30
+        x = 10
+        row_h = 0
+        for name, img in items:
+            w, h = img.size
+            s = min(1.0, 150.0 / max(w, h)) if max(w, h) > 150 else 1.0
+            if max(w, h) > 400:
+                s = min(s, 200.0 / max(w, h))
+            tw, th = max(1, int(w * s)), max(1, int(h * s))
+            cw = max(tw, min(150, int(font.getlength(name)) + 4)) + 8
+            ch = th + 18
+            if x + cw > width:
+                x = 10
+                y += row_h + 8
+                row_h = 0
+            layout.append(("img", name, img, x, y, tw, th, cw))
+            x += cw
+            row_h = max(row_h, ch)
+        y += row_h + 16
+    sheet = Image.new("RGBA", (width, y + 10), (40, 58, 82, 255))
+    d = ImageDraw.Draw(sheet)
+    for item in layout:
+        if item[0] == "title":
+            d.text((item[2], item[3]), item[1], font=hfont, fill=(255, 230, 120, 255))
+        else:
+            _, name, img, x, y0, tw, th, cw = item
+            d.rectangle([x, y0, x + tw - 1, y0 + th - 1], fill=(70, 92, 120, 255))
+            thumb = img if (tw, th) == img.size else img.resize((tw, th), Image.LANCZOS)
+            sheet.alpha_composite(thumb.convert("RGBA"), (x, y0))
+            d.text((x, y0 + th + 2), name, font=font, fill=(230, 240, 255, 255))
+    return sheet.convert("RGB")
