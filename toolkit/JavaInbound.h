@@ -16,6 +16,8 @@ namespace java_inbound {
 void postPurchaseResult(int kind, int amount);
 void postDeactivate();
 void postActivate();
+// Game thread only: a purchase result delivered no earlier than the next frame.
+void postPurchaseResultNextFrame(int kind, int amount);
 
 // Immediate delivery, for callers already on the game thread (the host's
 // platform calls); anything still queued is delivered first, keeping the order.

@@ -82,6 +82,7 @@ private:
     float countStart = 0.f;
     float countTimeLeft = 0.f;
     float countDownTime = 0.f;
+    float countDownSeconds = 0.f;  // the whole count-down's length
     bool counting = false;
     std::function<void()> onCount;
 };

@@ -1,0 +1,60 @@
+#include "toolkit/TabButton.h"
+
+#include "engine/Director.h"
+
+TabButton* TabButton::createButton(const std::string& name) {
+    return eng::makePooledWith<TabButton>([&](TabButton& tab) {
+        if (!tab.init()) return false;
+        tab.setFrame(name, true);
+        eng::TouchListener* listener = eng::TouchListener::create();
+        TabButton* self = &tab;
+        listener->onTouchBegan = [self](eng::Touch* t, eng::Event* e) {
+            eng::RefPtr<TabButton> keep(self);
+            return self->ccTouchBegan(t, e);
+        };
+        listener->onTouchMoved = [self](eng::Touch* t, eng::Event* e) {
+            eng::RefPtr<TabButton> keep(self);
+            self->ccTouchMoved(t, e);
+        };
+        listener->onTouchEnded = [self](eng::Touch* t, eng::Event* e) {
+            eng::RefPtr<TabButton> keep(self);
+            self->ccTouchEnded(t, e);
+        };
+        listener->onTouchCancelled = listener->onTouchEnded;
+        listener->setSwallowTouches(true);
+        eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, &tab);
+        tab.touchListener = listener;
+        return true;
+    });
+}
+
+TabButton::TabButton() = default;
+TabButton::~TabButton() = default;
+
+void TabButton::setOnTouch(std::function<void(int)> callback) { onTouch = std::move(callback); }
+
+namespace {
+eng::Rect contentBox(const eng::Node& node) {
+    const eng::Size& size = node.getContentSize();
+    const eng::Vec2& anchor = node.getAnchorPoint();
+    return eng::Rect(-size.width * anchor.x, -size.height * anchor.y, size.width, size.height);
+}
+}  // namespace
+
+bool TabButton::ccTouchBegan(eng::Touch* touch, eng::Event*) {
+    // Only the direct parent's visibility counts here.
+    eng::Node* parent = getParent();
+    if (!parent || !parent->isVisible() || !isVisible()) return false;
+    return contentBox(*this).containsPoint(convertTouchToNodeSpaceAR(touch));
+}
+
+void TabButton::ccTouchMoved(eng::Touch*, eng::Event*) {}
+
+void TabButton::ccTouchEnded(eng::Touch* touch, eng::Event*) {
+    const eng::Vec2 p = convertTouchToNodeSpaceAR(touch);
+    if (!contentBox(*this).containsPoint(p) || !onTouch) return;
+    const float halfWidth = getContentSize().width / 2.f;
+    std::function<void(int)> callback = onTouch;
+    // The left half reports 0; the left edge itself counts as the right segment.
+    callback(p.x > -halfWidth && p.x < 0.f ? 0 : 1);
+}

@@ -1,0 +1,218 @@
+#include "toolkit/WSprite.h"
+
+#include "engine/Director.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "toolkit/WSupport.h"
+
+namespace {
+eng::EventDispatcher& dispatcher() { return eng::Director::instance().getEventDispatcher(); }
+}  // namespace
+
+WSprite* WSprite::create() { return eng::makePooled<WSprite>(); }
+
+WSprite* WSprite::create(const std::string& name) {
+    return eng::makePooledWith<WSprite>([&](WSprite& sprite) {
+        if (!sprite.init()) return false;
+        sprite.setFrame(name, true);
+        return true;
+    });
+}
+
+WSprite::WSprite() = default;
+
+WSprite::~WSprite() {
+    // Listeners of a sprite that never joined a running scene were never cleaned up.
+    if (touchListener) dispatcher().removeEventListener(touchListener.get());
+    if (multiTouchListener) dispatcher().removeEventListener(multiTouchListener.get());
+}
+
+bool WSprite::init() { return eng::Sprite::init(); }
+
+void WSprite::enableOneClick(bool enabled) { oneClick = enabled; }
+
+bool WSprite::isTouchable() const {
+    return isVisibleInScene() && touchEnabled && (getOpacity() > 253 || opacityEnabled);
+}
+
+bool WSprite::isDragOverNonSwallowing() const {
+    return touchListener && !touchListener->isSwallowTouches() &&
+           touchBeganPosition.distance(touchEndedPosition) > kTapSlop;
+}
+
+bool WSprite::onTouchBegan(eng::Touch* touch, eng::Event* event) {
+    touchBeganPosition = touch->getLocation();
+    // A modal blocker takes every touch while it is shown, wherever it lands.
+    if (!bindingRect && isVisibleInScene() && touchEnabled) return true;
+    if (!isTouchable()) return false;
+    if (oneClick) {
+        if (!_isTouched(touch)) return false;
+        onTouchEnded(touch, event);
+        return true;
+    }
+    return _isTouched(touch);
+}
+
+void WSprite::onTouchMoved(eng::Touch*, eng::Event*) {}
+
+void WSprite::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    touchEndedPosition = touch->getLocation();
+    if (!isTouchable()) return;
+    if (isDragOverNonSwallowing()) return;
+    if (_isTouched(touch) && onTouchFunc) {
+        // A copy: the callback may replace itself or remove this sprite.
+        std::function<void()> callback = onTouchFunc;
+        callback();
+    }
+}
+
+void WSprite::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    if (!touches.empty()) onTouchBegan(touches.front(), event);
+}
+
+void WSprite::onTouchesMoved(const std::vector<eng::Touch*>&, eng::Event*) {}
+
+void WSprite::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    if (!touches.empty()) onTouchEnded(touches.front(), event);
+}
+
+bool WSprite::_isTouched(eng::Touch* touch) {
+    return getRect().containsPoint(convertTouchToNodeSpaceAR(touch));
+}
+
+std::string WSprite::getimageNameNow() { return imageNameNow; }
+
+void WSprite::setimageNameNow(const std::string& name) { imageNameNow = name; }
+
+bool WSprite::setFrame(const std::string& name, bool isFrame) {
+    if (name.empty() || name == imageNameNow) return false;
+    setimageNameNow(name);
+    if (isFrame) {
+        if (!WSupport::checkTextureCache(name, true)) return false;
+        setSpriteFrame(eng::SpriteFrameCache::instance().getSpriteFrameByName(name));
+        return true;
+    }
+    if (!WSupport::checkTextureFile(name, true)) return false;
+    setTexture(eng::TextureCache::instance().addImage(name));
+    return true;
+}
+
+void WSprite::clearTexture() {
+    setTexture(nullptr);
+    setTextureRect(eng::Rect(), false, eng::Size());
+    imageNameNow.clear();
+}
+
+eng::Texture2D* WSprite::getWTexture2D() const { return getTexture(); }
+
+void WSprite::registerTouch() {
+    if (multiTouchListener) {
+        dispatcher().removeEventListener(multiTouchListener.get());
+        multiTouchListener.reset();
+    }
+    if (touchListener) return;
+    eng::TouchListener* listener = eng::TouchListener::create();
+    // Each handler keeps the sprite alive while it runs: a tap may remove it.
+    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        return onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchEnded(t, e);
+    };
+    listener->setSwallowTouches(true);
+    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    touchListener = listener;
+}
+
+void WSprite::registerMultiTouch() {
+    if (touchListener) {
+        dispatcher().removeEventListener(touchListener.get());
+        touchListener.reset();
+    }
+    if (multiTouchListener) return;
+    eng::MultiTouchListener* listener = eng::MultiTouchListener::create();
+    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchesEnded(t, e);
+    };
+    listener->onTouchesCancelled = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        eng::RefPtr<WSprite> keep(this);
+        onTouchesEnded(t, e);
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    multiTouchListener = listener;
+}
+
+void WSprite::unregisterTouch() {
+    if (touchListener) {
+        dispatcher().removeEventListener(touchListener.get());
+        touchListener.reset();
+    }
+    if (multiTouchListener) {
+        dispatcher().removeEventListener(multiTouchListener.get());
+        multiTouchListener.reset();
+    }
+}
+
+bool WSprite::isRegisteredTouch() const { return touchListener || multiTouchListener; }
+
+void WSprite::enableSwallow(bool swallow) {
+    if (touchListener) touchListener->setSwallowTouches(swallow);
+}
+
+void WSprite::setOnTouchFunc(std::function<void()> callback) { onTouchFunc = std::move(callback); }
+
+std::function<void()> WSprite::getFunction() const { return onTouchFunc; }
+
+void WSprite::enableTouch(bool enabled) { touchEnabled = enabled; }
+void WSprite::enableOpacity(bool enabled) { opacityEnabled = enabled; }
+void WSprite::setBindingRect(bool binding) { bindingRect = binding; }
+void WSprite::setAutomaticRotate(bool enabled) { automaticRotate = enabled; }
+void WSprite::setRect(const eng::Rect& rect) { touchRect = rect; }
+
+eng::Rect WSprite::getRect() {
+    if (!touchRect.isZero()) return touchRect;
+    const eng::Size& size = getContentSize();
+    const eng::Vec2& anchor = getAnchorPoint();
+    return eng::Rect(-size.width * anchor.x, -size.height * anchor.y, size.width, size.height);
+}
+
+void WSprite::setPosition(eng::Vec2 point) {
+    if (automaticRotate) setRotation(WSupport::getDirectionByRotate(getPosition(), point));
+    // Through the node's virtual setter, so a subclass that overrides it still sees the move.
+    static_cast<eng::Node*>(this)->setPosition(static_cast<const eng::Vec2&>(point));
+}
+
+float WSprite::getPositionX1() const { return getPositionX() - getContentSize().width * getAnchorPoint().x; }
+float WSprite::getPositionX2() const {
+    return getPositionX() + getContentSize().width * (1.f - getAnchorPoint().x);
+}
+float WSprite::getPositionY1() const { return getPositionY() - getContentSize().height * getAnchorPoint().y; }
+float WSprite::getPositionY2() const {
+    return getPositionY() + getContentSize().height * (1.f - getAnchorPoint().y);
+}
+
+bool WSprite::isVisibleInScene() const {
+    for (const eng::Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
