@@ -1,0 +1,119 @@
+// Paying for a caught fish: the reward into money, a number popping up, a coin
+// flying to the money box with its star trail, the power bar; every other
+// money change; reward fly-ins; the day's catch diary.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Action.h"
+#include "play/GameScene.h"
+#include "toolkit/SafeMoney.h"
+#include "toolkit/WSupport.h"
+
+namespace {
+
+constexpr float kPopUpRise = 50.f;
+constexpr float kPopUpSeconds = 3.f;
+constexpr float kTrailLinger = 0.5f;
+// Seconds after a catch before the prize panel of kind 12 / kind 13 opens.
+constexpr float kWheelDelay = 1.4f;
+constexpr float kChestsDelay = 1.5f;
+
+eng::Animate* spinningCoin() { return WSupport::createAnimateFrom("coin-ingame (%d).png", 1, 5, 0.1f); }
+
+float randomRewardScale() { return static_cast<float>(lrand48() % 2) * 0.1f + 0.5f; }
+
+}  // namespace
+
+void GameScene::countCatch(Fish* fish) {
+    updateDiary(fish->getType());
+    eatCoin(fish);
+}
+
+void GameScene::eatCoin(Fish* fish) {
+    const int reward = fish->getCoin();
+    const eng::Vec2 at = fish->getPosition();
+    growMoney(reward);
+
+    if (reward > 0) {
+        NumberSprite* popUp =
+            NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
+        popUp->setPosition(at.x, at.y + 20);
+        addChild(popUp);
+        popUp->insertNumber(static_cast<float>(reward), true);
+        popUp->runAction(eng::Sequence::create(eng::MoveBy::create(kPopUpSeconds, eng::Vec2(0, kPopUpRise)),
+                                               eng::RemoveSelf::create(true)));
+
+        WSprite* coinSprite = WSprite::create("coin-ingame (1).png");
+        coinSprite->runAction(eng::RepeatForever::create(spinningCoin()));
+
+        const eng::Vec2 moneyBox(kMoneyBoxX, kMoneyBoxY);
+        eng::ParticleSystem* trail = createRewardTrail(at);
+        const float t = moneyBox.distance(at) / kRewardFlySpeed;
+        trail->runAction(eng::Sequence::create(eng::MoveTo::create(t, moneyBox), eng::DelayTime::create(kTrailLinger),
+                                               eng::Hide::create(), eng::RemoveSelf::create(true)));
+
+        coinSprite->runAction(eng::Sequence::create(eng::MoveTo::create(t, moneyBox), eng::CallFunc::create([this] {
+                                                        moneyNumber->countTo(static_cast<float>(money));
+                                                        playSound("sound-coin.wav");
+                                                    }),
+                                                    eng::RemoveSelf::create(true)));
+        addChild(coinSprite, 1);
+        coinSprite->setPosition(at);
+        coinSprite->setScale(randomRewardScale());
+    }
+
+    power = addSaturated(power, reward);
+    powerBar->setPercentage(std::min(static_cast<float>(power) * 100.f / 1000.f, 100.f));
+    if (power > kPowerMax) {
+        power = 0;
+        changeGun(Gun::kLaserType);
+    }
+
+    if (fish->getType() == 12) {
+        eventWheel->runAction(eng::Sequence::create(eng::DelayTime::create(kWheelDelay),
+                                                    eng::CallFunc::create([this] { eventWheel->showBox(); }),
+                                                    eng::CallFunc::create([this] { pauseGame(); })));
+    } else if (fish->getType() == 13) {
+        playSound("sound-catch-seamaiden.wav");
+        treasureWheel->runAction(eng::Sequence::create(eng::DelayTime::create(kChestsDelay),
+                                                       eng::CallFunc::create([this] { treasureWheel->showBox(); }),
+                                                       eng::CallFunc::create([this] { pauseGame(); })));
+    }
+}
+
+void GameScene::growMoney(int amount) {
+    money = addSaturated(money, amount);
+    if (amount < 1) {
+        moneyNumber->insertNumber(static_cast<float>(money));
+        moneyNumber->setDestiny(static_cast<float>(money));
+    }
+}
+
+void GameScene::gift(int kind, eng::Vec2 from) {
+    const bool isMoney = kind == 0;
+    const eng::Vec2 destination = isMoney ? eng::Vec2(kMoneyBoxX, kMoneyBoxY) : eng::Vec2(kCoinBoxX, kCoinBoxY);
+    WSprite* icon = WSprite::create(isMoney ? "coin-ingame (1).png" : "icon-xo.png");
+    // Either reward turns into a spinning coin as it flies.
+    icon->runAction(eng::RepeatForever::create(spinningCoin()));
+
+    eng::ParticleSystem* trail = createRewardTrail(from);
+    const float t = destination.distance(from) / kRewardFlySpeed;
+    trail->runAction(eng::Sequence::create(eng::MoveTo::create(t, destination), eng::DelayTime::create(kTrailLinger),
+                                           eng::Hide::create(), eng::RemoveSelf::create(true)));
+
+    addChild(icon, 1);
+    icon->setPosition(from);
+    icon->setScale(randomRewardScale());
+    icon->runAction(eng::Sequence::create(eng::MoveTo::create(t, destination), eng::CallFunc::create([this] {
+                                              moneyNumber->countTo(static_cast<float>(money));
+                                              playSound("sound-coin.wav");
+                                          }),
+                                          eng::RemoveSelf::create(true)));
+}
+
+void GameScene::updateDiary(int kind) {
+    for (auto& [pairKind, count] : diaryCounts) {
+        if (pairKind == kind) ++count;
+    }
+}

@@ -1,0 +1,245 @@
+// The frame loop: every fish moves (or is retired), traps pull small fish,
+// the spawn timers, the 5-second save, the money refill and the chest countdown.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Action.h"
+#include "play/GameScene.h"
+#include "toolkit/TERNMath.h"
+#include "toolkit/TERNSupport.h"
+
+namespace {
+
+// Seconds between one unit of refill money and the next (the first comes after 10).
+constexpr float kRefillInterval = 11.f;
+// Seconds of a fish's turn toward a new heading.
+constexpr float kTurnSeconds = 0.1f;
+// The circling run turns at once below this difference (degrees), with an action above it.
+constexpr float kCircleTurnThreshold = 5.f;
+constexpr double kPiDouble = 3.141592653589793;
+
+// Minutes and seconds of a countdown, each at least two digits: 125.7 -> "02:05".
+std::string countdownText(float seconds) {
+    const int n = std::max(0, static_cast<int>(seconds));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", n / 60, n % 60);
+    return text;
+}
+
+}  // namespace
+
+void GameScene::updateGame(float dt) {
+    if (isBusy) return;
+
+    // Walk a snapshot: a step may add fish (a guide or stage call) while we go.
+    const std::vector<eng::RefPtr<Fish>> snapshot = fishes;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) updateFish(it->get(), dt);
+
+    if (!isStageDone && background && background->getPercentage() == 100.f && guideStep > 5) {
+        if (spawnTimer >= spawnInterval) {
+            spawnInterval = static_cast<float>(lrand48() % 4 + 1);
+            spawnTimer = 0.f;
+            createFish(static_cast<int>(lrand48() % 4 + 1));
+        }
+        if (schoolTimer >= 2.f) {
+            schoolTimer = 0.f;
+            createFish(static_cast<int>(lrand48() % 9 + 5));
+            if (lrand48() % 3 == 2) playSound("bubble.wav");
+        }
+        if (saveTimer >= kSaveInterval) {
+            saveTimer = 0.f;
+            loadInfoGame();
+        }
+        saveTimer += dt;
+        spawnTimer += dt;
+        schoolTimer += dt;
+    }
+
+    updateRefill(dt);
+    updateTreasure(dt);
+}
+
+void GameScene::updateRefill(float dt) {
+    if (money < moneyReborn) {
+        rebornCountdown -= dt;
+        if (rebornCountdown < 0.f) {
+            rebornCountdown = kRefillInterval;
+            money += 1;
+            moneyNumber->insertNumber(static_cast<float>(money));
+        }
+    }
+    if (static_cast<int>(rebornCountdown) != rebornNumber->getNumber()) {
+        rebornNumber->insertNumber(rebornCountdown);
+    }
+}
+
+void GameScene::updateTreasure(float dt) {
+    if (!treasure || !treasure->getUserObject()) return;
+    giftCountdown -= dt;
+    giftCountdownLabel->setString(countdownText(giftCountdown));
+    if (giftCountdown < 0.f) {
+        giftCountdown = 600.f;
+        treasure->setUserObject(nullptr);
+        treasure->enableTouch(true);
+        giftCountdownLabel->setVisible(false);
+        treasure->runAction(
+            eng::RepeatForever::create(animateFrames({"treasure (3).png", "treasure (2).png"}, 0.4f)));
+    }
+}
+
+void GameScene::retireFish(Fish* fish) {
+    fish->stopAllActions();
+    fish->setVisible(false);
+    fish->runAction(eng::Hide::create());
+}
+
+void GameScene::updateFish(Fish* fish, float dt) {
+    if (guideStep > 6 && fish->getScaleSpeed() > 1.f) {
+        fish->setScaleSpeed(std::max(1.f, fish->getScaleSpeed() - dt / 10.f));
+    }
+    float step = fish->getSpeed() * fish->getScaleSpeed() * fish->getScaleSpeedMove() * dt;
+    if (isBonusMap) step = 100.f * dt;
+    if (fish->getScaleSpeedMove() != 1.f) {
+        fish->setScaleSpeedMove(std::max(1.f, fish->getScaleSpeedMove() - dt));
+    }
+    // Measured before a trap can move the end point.
+    const float d = fish->getEndPoint().distance(fish->getPosition());
+    if (fish->checkOutSide()) fish->setTimeOutSide(fish->getTimeOutSide() - dt);
+
+    if (fish->getTimeOutSide() <= 0.f) {
+        retireFish(fish);
+        return;
+    }
+
+    if (!fish->isDead() && !fish->isStop() && fish->isVisible()) {
+        if (fish->getType() <= 6) {
+            const std::vector<eng::RefPtr<eng::Node>> trapSnapshot = traps;
+            for (auto it = trapSnapshot.rbegin(); it != trapSnapshot.rend(); ++it) {
+                trapStep(fish, it->get(), d, step);
+            }
+        }
+        if (fish->getUserData() == 0 && fish->getSpeed() > 0.f) {
+            if (d > step && fish->getTheLuc() > 0.f && !fish->isFindWay()) {
+                swimStraight(fish, step);
+            } else if (d > step) {
+                swimCircle(fish, step);
+            } else {
+                fish->stopAllActions();
+                fish->setPosition(fish->getEndPoint());
+                fish->setVisible(false);
+                fish->runAction(eng::Hide::create());
+            }
+        }
+    }
+
+    if (fish->isVisible()) {
+        if (isStageDone && fish->checkOutSide()) {
+            if (!isBonusMap) {
+                fish->stopAllActions();
+                fish->setPosition(fish->getEndPoint());
+                fish->setVisible(false);
+                fish->runAction(eng::Hide::create());
+            }
+        } else if (guideStep == 3 && fish->checkOutSide()) {
+            fish->stopAllActions();
+            fish->setPosition(fish->getEndPoint());
+            fish->setVisible(false);
+            fish->runAction(eng::Hide::create());
+        }
+    }
+}
+
+namespace {
+
+// A left-heading fish is flipped upright; a right-heading one is not.
+void applyFlip(Fish* fish, const eng::Vec2& next) {
+    const bool headsLeft = next.x - fish->getPositionX() < 0.f;
+    if (headsLeft != fish->isFlippedY()) fish->setFlippedY(headsLeft);
+}
+
+void turnTo(Fish* fish, float angle) {
+    fish->setRotating(true);
+    eng::RefPtr<Fish> keep = fish;
+    fish->runAction(eng::Sequence::create(eng::RotateTo::create(kTurnSeconds, angle),
+                                          eng::CallFunc::create([keep] { keep->setRotating(false); })));
+}
+
+}  // namespace
+
+void GameScene::swimStraight(Fish* fish, float step) {
+    const eng::Vec2 position = fish->getPosition();
+    const eng::Vec2 end = fish->getEndPoint();
+    const eng::Vec2 next = TERNSupport::changeDestiny(position.x, position.y, end.x, end.y, step);
+    const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
+    if (!fish->isRotating() && fish->getRotation() != angle) turnTo(fish, angle);
+    applyFlip(fish, next);
+    fish->setPosition(next);
+    if (fish->getType() <= 4) fish->setTheLuc(fish->getTheLuc() - step);
+}
+
+void GameScene::swimCircle(Fish* fish, float step) {
+    if (fish->isFindWay()) step = step / fish->getScaleSpeed() * 0.8f;
+    const eng::Vec2 position = fish->getPosition();
+    const eng::Vec2 centre = fish->getCenterPoint();
+    const float r = position.distance(centre);
+    // A fish sitting on its own centre has no circle to follow this frame.
+    if (!(r > 0.f)) return;
+    const float angleStep = static_cast<float>(static_cast<double>(step) * 180.0 / kPiDouble / r);
+    const float current = TERNMath::getDirectionByRotate(centre.x, centre.y, position.x, position.y);
+    const eng::Vec2 next =
+        TERNMath::getPointInCircle(centre.x, centre.y, r, static_cast<float>(fish->getSide()) * angleStep + current);
+    const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
+    applyFlip(fish, next);
+    if (!fish->isRotating()) {
+        const float rotation = fish->getRotation();
+        if (rotation != angle && std::fabs(rotation - angle) >= kCircleTurnThreshold) {
+            turnTo(fish, angle);
+        } else {
+            fish->setRotation(angle);
+        }
+    }
+    fish->setPosition(next);
+    fish->setRotate(fish->getRotate() + angleStep);
+}
+
+void GameScene::trapStep(Fish* fish, eng::Node* trap, float d, float step) {
+    const eng::Size trapSize = trap->getContentSize();
+    const eng::Rect trapRect(trap->getPositionX() - trapSize.width / 2, trap->getPositionY() - trapSize.height / 2,
+                             trapSize.width, trapSize.height);
+    if (!trapRect.intersectsRect(fish->rect()) && !fish->isTrap()) return;
+
+    if (fish->getUserData() == 0) {
+        fish->setUserObject(trap);
+        fish->setDirection(fish->getPosition(), trap->getPosition());
+        fish->setUserData(2);
+        fish->setTraped(true);
+    }
+    if (fish->getUserObject() != trap) return;
+
+    const eng::Vec2 position = fish->getPosition();
+    if (fish->getUserData() == 2) {
+        if (d > step) {
+            const eng::Vec2 end = fish->getEndPoint();
+            const eng::Vec2 next = TERNSupport::changeDestiny(position.x, position.y, end.x, end.y, step);
+            fish->setRotation(TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f);
+            fish->setPosition(next);
+        } else {
+            fish->setPosition(fish->getEndPoint());
+            fish->setUserData(1);
+            fish->moveCircle(static_cast<int>(lrand48() % 40 + 30));
+        }
+    } else if (fish->getUserData() == 1) {
+        const eng::Vec2 centre = fish->getCenterPoint();
+        const float r = position.distance(centre);
+        if (!(r > 0.f)) return;
+        const float angleStep = static_cast<float>(static_cast<double>(step) * 180.0 / kPiDouble / r);
+        const float current = TERNMath::getDirectionByRotate(centre.x, centre.y, position.x, position.y);
+        const eng::Vec2 next = TERNMath::getPointInCircle(
+            centre.x, centre.y, r, static_cast<float>(fish->getSide()) * angleStep + current);
+        fish->setRotation(TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f);
+        fish->setPosition(next);
+    }
+}
