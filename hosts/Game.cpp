@@ -1,0 +1,262 @@
+#include "hosts/Game.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/StartHook.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Script.h"
+#include "engine/Store.h"
+#include "engine/Texture.h"
+#include "hosts/Paths.h"
+#include "hosts/RunContext.h"
+#include "hosts/Screenshot.h"
+#include "hosts/Signals.h"
+
+namespace host {
+
+namespace {
+
+// A desktop start that finds no display plays this long headless and leaves a picture.
+constexpr long kFallbackFrames = 300;
+constexpr const char* kFallbackScreenshot = "coralnest-screenshot.png";
+// The window the application asks for when it never does (1280 x 768).
+constexpr int kDefaultWindowWidth = 1280, kDefaultWindowHeight = 768;
+
+int argumentError(const std::string& message) {
+    std::fprintf(stderr, "coralnest: %s\n", message.c_str());
+    return 2;
+}
+
+std::string formatDate(const eng::CalendarDate& d) {
+    return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
+}
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+// Seed and date from a script's header, when the command line gives none:
+// a recorded session replays with the seed and date it was recorded with.
+void takeScriptHeader(Options& o, const eng::ScriptParseResult& script) {
+    for (const auto& [key, value] : script.header) {
+        if (key == "seed" && !o.hasSeed) {
+            long seed = 0;
+            if (parseLong(value, seed)) {
+                o.hasSeed = true;
+                o.seed = seed;
+                eng::logLine("host", "seed %ld from the script", seed);
+            }
+        } else if (key == "date" && !o.hasDate) {
+            eng::CalendarDate date;
+            if (parseDate(value, date)) {
+                o.hasDate = true;
+                o.date = date;
+                eng::logLine("host", "date %s from the script", value.c_str());
+            }
+        }
+    }
+}
+
+// Draws offscreen, or (when even that fails) runs without drawing.
+void openHeadlessVideo(RunContext& c) {
+    std::string error;
+    if (c.video.startVideo(c.fellBack ? "offscreen" : "", error) &&
+        c.video.openOffscreen(c.options.width, c.options.height, error)) {
+        return;
+    }
+    eng::logLine("host", "no offscreen drawing (%s); running without pictures", error.c_str());
+    c.video.close();
+}
+
+void installWindowFactory(RunContext& c) {
+    eng::Director::instance().setViewFactory([&c](const std::string& title, int width, int height) {
+        const int w = c.options.hasSize ? c.options.width : width;
+        const int h = c.options.hasSize ? c.options.height : height;
+        std::string error;
+        if (c.video.openWindow(title, w, h, c.options.fullscreen, error)) return true;
+        eng::logLine("host", "no window (%s); running headless offscreen instead", error.c_str());
+        c.video.close();
+        c.fellBack = true;
+        openHeadlessVideo(c);
+        if (!c.video.isOpen()) {
+            eng::Director::instance().setFrameSize(float(c.options.width), float(c.options.height));
+            eng::Director::instance().setHasView(true);
+        }
+        return c.video.isOpen();
+    });
+}
+
+}  // namespace
+
+int runGame(Options o) {
+    // Checks of everything the user named, before anything starts.
+    if (!o.log.empty()) {
+        if (std::FILE* f = std::fopen(o.log.c_str(), "a")) {
+            std::fclose(f);
+        } else {
+            return argumentError("cannot write the log file " + o.log);
+        }
+        eng::setLogFile(o.log);
+    }
+    eng::ScriptParseResult script;
+    if (!o.script.empty()) {
+        std::string text;
+        if (!readWholeFile(o.script, text)) return argumentError("cannot read the script " + o.script);
+        script = eng::parseScript(text);
+        if (!script.ok) return argumentError(o.script + ": " + script.error);
+        takeScriptHeader(o, script);
+    }
+    std::string assets = o.assetsDir;
+    if (!assets.empty()) {
+        if (!std::filesystem::is_directory(assets)) return argumentError("no asset folder " + assets);
+        if (!looksLikeAssets(assets)) eng::logLine("host", "%s has no string.xml; is it the asset folder?", assets.c_str());
+    } else {
+        assets = findAssetsDir();
+        if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
+    }
+
+    RunContext c;
+    c.options = o;
+    c.startTime = eng::Clock::instance().nowSeconds();
+    if (o.hasDate) eng::Clock::instance().pinDate(o.date);
+    // A recording replays exactly only with the seed the game used.
+    if (!o.record.empty() && !o.hasSeed) {
+        o.hasSeed = true;
+        o.seed = long(c.startTime);
+    }
+    if (o.hasSeed) eng::logLine("host", "seed %ld", o.seed);
+    if (!o.record.empty()) {
+        std::string error;
+        const std::vector<std::pair<std::string, std::string>> header = {
+            {"seed", std::to_string(o.seed)},
+            {"date", formatDate(eng::Clock::instance().today())},
+            {"version", CORALNEST_VERSION},
+            {"start", o.start},
+        };
+        if (!c.recorder.open(o.record, header, error))
+            return argumentError("cannot write the record " + o.record + ": " + error);
+    }
+    c.options = o;
+    c.player = ScriptPlayer(script.events);
+    installStopSignals();
+
+    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{assets + "/"});
+    eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
+
+    // The saved game.
+    std::string error;
+    if (dataDir.empty()) {
+        eng::logLine("host", "no data folder (no HOME); progress will not be saved");
+        eng::Store::instance().open(":memory:");
+    } else if (!ensureDirectory(dataDir, error)) {
+        eng::logLine("host", "cannot make the data folder %s (%s); progress will not be saved", dataDir.c_str(),
+                     error.c_str());
+        eng::Store::instance().open(":memory:");
+    } else {
+        eng::Store::instance().open(storeFileIn(dataDir));
+    }
+
+    // Sound: SDL on the desktop; silent when muted, headless or without a device.
+    const bool wantsWindow = !o.headless;
+    eng::Audio::instance().setBackend(o.mute || !wantsWindow ? nullptr : eng::makeSdlAudio());
+
+    // Drawing.
+    eng::Director& director = eng::Director::instance();
+    c.pinTime = o.headless;
+    if (wantsWindow && !c.video.startVideo("", error)) {
+        eng::logLine("host", "no display (%s); running headless offscreen instead", error.c_str());
+        c.video.close();
+        c.fellBack = true;
+    }
+    const bool headlessLoop = o.headless || c.fellBack;
+    if (headlessLoop) {
+        // The offscreen driver gives a real GL context without any display.
+        if (!o.noRender && !std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        director.setFrameSize(float(o.width), float(o.height));
+        director.setHasView(true);
+    } else {
+        installWindowFactory(c);
+    }
+    if (o.noRender) eng::logLine("host", "no drawing (--no-render)");
+
+    StartOptions start;
+    start.hasSeed = o.hasSeed;
+    start.seed = o.seed;
+    start.startScene = o.start;
+    start.sandboxStore = o.sandboxStore;
+    if (c.pinTime) eng::Clock::instance().pinTime(c.startTime);
+    c.app = startHook(start);
+    c.session = std::make_unique<Session>(c.app, c.recorder.isOpen() ? &c.recorder : nullptr,
+                                          [&c](const std::string& path) {
+                                              if (c.options.noRender) {
+                                                  eng::logLine("host", "screenshot %s skipped: no drawing", path.c_str());
+                                                  return true;
+                                              }
+                                              return writeScreenshot(eng::Director::instance().getRenderer(), path);
+                                          });
+    // Headless drawing needs the application's context wishes, so it starts
+    // after the application exists and before it launches.
+    if (headlessLoop && !o.noRender) openHeadlessVideo(c);
+    c.app->applicationDidFinishLaunching();
+    if (!headlessLoop && !director.getRenderer() && !c.fellBack)
+        director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
+
+    if (c.fellBack) {
+        if (c.options.frames < 0) c.options.frames = kFallbackFrames;
+        if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
+    }
+    const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+
+    if (c.player.remainingFrom(c.frame) > 0)
+        eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
+                     c.frame - 1);
+    eng::logLine("host", "ran %ld frames (%llu with the game running)", c.frame,
+                 static_cast<unsigned long long>(director.getTotalFrames()));
+    if (!c.session->screenshotsOk()) c.failed = true;
+    if (c.recorder.isOpen() && !c.recorder.close()) {
+        eng::logLine("host", "the record %s is incomplete", o.record.c_str());
+        c.failed = true;
+    }
+    if (c.fellBack) {
+        if (!c.failed && !c.options.screenshot.empty())
+            std::printf("coralnest: no display, so the game ran headless for %ld frames; screenshot: %s\n", c.frame,
+                        absolute(c.options.screenshot).c_str());
+        else
+            std::printf("coralnest: no display, so the game ran headless for %ld frames\n", c.frame);
+        std::fflush(stdout);
+    }
+
+    // Scenes and textures go while the GL context still exists.
+    director.reset();
+    director.setViewFactory(nullptr);
+    c.video.close();
+    eng::Audio::instance().setBackend(nullptr);
+    eng::Store::instance().close();
+    SDL_Quit();
+    if (loopStatus != 0) return loopStatus;
+    return c.failed ? 1 : 0;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#pragma once
+// The game's command line (bars and tests call exactly these options).
+
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+
+namespace host {
+
+struct Options {
+    std::string dataDir;    // "" = the default data folder
+    std::string assetsDir;  // "" = search next to the binary
+    bool headless = false;
+    bool noRender = false;  // logic only; implies headless
+    long frames = -1;       // -1 = no limit
+    bool hasSeed = false;
+    long seed = 0;
+    bool hasDate = false;
+    eng::CalendarDate date;
+    bool hasSize = false;
+    int width = 800, height = 480;
+    std::string script, record, screenshot, log;
+    bool mute = false;
+    bool fullscreen = false;
+    bool help = false;
+    std::string start = "home";
+    bool sandboxStore = false;
+};
+
+// False with a one-line reason for anything malformed, unknown or missing.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+std::string usageText();
+
+// Strict parsers shared with the store command (whole text, no spaces, in range).
+bool parseLong(const std::string& text, long& value);
+bool parseInt32(const std::string& text, int& value);
+// "D/M/YYYY": a real calendar day, year 1970-9999.
+bool parseDate(const std::string& text, eng::CalendarDate& date);
+// "WxH", each side 1..8192.
+bool parseSize(const std::string& text, int& width, int& height);
+
+}  // namespace host

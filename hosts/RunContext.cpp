@@ -1,0 +1,27 @@
+#include "hosts/RunContext.h"
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "hosts/Screenshot.h"
+
+namespace host {
+
+void RunContext::beforeStep() {
+    // Whole seconds of game time since the start, so timers that read the
+    // clock see the same time in every headless run of the same frames.
+    if (pinTime) eng::Clock::instance().pinTime(startTime + std::time_t(frame / 60));
+    for (const eng::ScriptEvent& e : player.inputsFor(frame)) session->apply(e);
+}
+
+void RunContext::step() { eng::Director::instance().mainLoop(kStepSeconds); }
+
+void RunContext::afterStep() {
+    for (const eng::ScriptEvent& e : player.screenshotsFor(frame)) session->apply(e);
+}
+
+void RunContext::finalScreenshot() {
+    if (options.screenshot.empty()) return;
+    if (!writeScreenshot(eng::Director::instance().getRenderer(), options.screenshot)) failed = true;
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+#pragma once
+// What the frame loops share: the options, the application, the window, the
+// input sources and the frame count.
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "hosts/Options.h"
+#include "hosts/Recorder.h"
+#include "hosts/ScriptPlayer.h"
+#include "hosts/Session.h"
+#include "hosts/Video.h"
+
+namespace eng { class Application; }
+
+namespace host {
+
+// The fixed logic step of every mode, in seconds.
+constexpr float kStepSeconds = 1.f / 60.f;
+
+struct RunContext {
+    Options options;
+    eng::Application* app = nullptr;
+    Video video;
+    Recorder recorder;
+    ScriptPlayer player;
+    std::unique_ptr<Session> session;
+
+    long frame = 0;              // frames run so far (the frame number of the next one)
+    bool fellBack = false;       // asked for a window, ran headless
+    bool failed = false;         // something asked for was not delivered
+    bool pinTime = false;        // headless: the clock follows the frames
+    std::time_t startTime = 0;
+
+    // The scripted input of the current frame (and the clock), before its step.
+    void beforeStep();
+    // One fixed step of logic (and drawing when a renderer is attached).
+    void step();
+    // The scripted screenshots of the current frame, after it was drawn.
+    void afterStep();
+    // Whether the frame being run is the last one asked for.
+    bool isLastFrame() const { return options.frames >= 0 && frame + 1 >= options.frames; }
+    // Writes --screenshot from the frame just drawn; failure marks the run failed.
+    void finalScreenshot();
+};
+
+int runHeadlessLoop(RunContext& c);
+int runDesktopLoop(RunContext& c);
+
+}  // namespace host

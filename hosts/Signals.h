@@ -1,0 +1,10 @@
+#pragma once
+// Ctrl-C and SIGTERM end the run cleanly (store closed, screenshot written)
+// instead of killing it mid-frame.
+
+namespace host {
+
+void installStopSignals();
+bool stopRequested();
+
+}  // namespace host

@@ -1,0 +1,123 @@
+#include "hosts/StoreCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/Store.h"
+#include "hosts/Options.h"
+#include "hosts/Paths.h"
+
+namespace host {
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "coralnest store: %s\n", message.c_str());
+    std::fprintf(stderr, "usage: coralnest store dump [--data-dir DIR]\n"
+                         "       coralnest store set [--data-dir DIR] KEY TYPE VALUE   (TYPE: int, bool or string)\n");
+    return 2;
+}
+
+}  // namespace
+
+std::string escapeDumpField(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+int runStoreCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return usageError("missing command (dump or set)");
+    const std::string command = args[0];
+    std::string dataDir;
+    std::vector<std::string> rest;
+    bool literal = false;  // after "--" everything is a key, type or value
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!literal && args[i] == "--") {
+            literal = true;
+        } else if (!literal && args[i] == "--data-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("--data-dir needs a value");
+            dataDir = args[++i];
+        } else if (!literal && args[i].rfind("--data-dir=", 0) == 0) {
+            dataDir = args[i].substr(11);
+            if (dataDir.empty()) return usageError("--data-dir needs a value");
+        } else if (!literal && args[i].rfind("--", 0) == 0) {
+            return usageError("unknown option " + args[i]);
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (command != "dump" && command != "set") return usageError("unknown command \"" + command + "\"");
+    if (command == "dump" && !rest.empty()) return usageError("dump takes no arguments");
+    if (command == "set" && rest.size() != 3) return usageError("set needs KEY TYPE VALUE");
+
+    if (dataDir.empty()) dataDir = defaultDataDir();
+    if (dataDir.empty()) return usageError("no --data-dir and no HOME to find the default");
+    const std::string file = storeFileIn(dataDir);
+    eng::Store& store = eng::Store::instance();
+
+    if (command == "dump") {
+        // Nothing saved yet: nothing to list, and no file is made for it.
+        if (!std::filesystem::exists(file)) return 0;
+        if (!store.open(file)) {
+            std::fprintf(stderr, "coralnest store: cannot read %s\n", file.c_str());
+            return 1;
+        }
+        for (const eng::StoreEntry& e : store.dump()) {
+            std::printf("%s\t%s\t%s\n", escapeDumpField(e.key).c_str(), eng::storeTypeName(e.type),
+                        escapeDumpField(e.value).c_str());
+        }
+        store.close();
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    const std::string& key = rest[0];
+    const std::string& value = rest[2];
+    eng::StoreType type;
+    if (!eng::parseStoreType(rest[1], type)) return usageError("TYPE must be int, bool or string, not \"" + rest[1] + "\"");
+    int number = 0;
+    if (type == eng::StoreType::Int && !parseInt32(value, number))
+        return usageError("\"" + value + "\" is not a 32-bit integer");
+    if (type == eng::StoreType::Bool && value != "true" && value != "false")
+        return usageError("a bool is true or false, not \"" + value + "\"");
+    if (key.empty()) return usageError("KEY must not be empty");
+
+    std::string why;
+    if (!ensureDirectory(dataDir, why)) {
+        std::fprintf(stderr, "coralnest store: cannot make %s: %s\n", dataDir.c_str(), why.c_str());
+        return 1;
+    }
+    if (!store.open(file)) {
+        std::fprintf(stderr, "coralnest store: cannot open %s; nothing was saved\n", file.c_str());
+        return 1;
+    }
+    switch (type) {
+        case eng::StoreType::Int: store.setIntegerForKey(key, number); break;
+        case eng::StoreType::Bool: store.setBoolForKey(key, value == "true"); break;
+        case eng::StoreType::String: store.setStringForKey(key, value); break;
+    }
+    // Read back: a set that did not land must not report success.
+    bool landed = false;
+    switch (type) {
+        case eng::StoreType::Int: landed = store.getIntegerForKey(key, ~number) == number; break;
+        case eng::StoreType::Bool: landed = store.getBoolForKey(key, value != "true") == (value == "true"); break;
+        case eng::StoreType::String: landed = store.hasKey(key) && store.getStringForKey(key) == value; break;
+    }
+    store.close();
+    if (!landed) {
+        std::fprintf(stderr, "coralnest store: saving %s failed\n", key.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace host

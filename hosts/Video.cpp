@@ -1,0 +1,126 @@
+#include "hosts/Video.h"
+
+#include <SDL.h>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+#include "engine/platform/GlRenderer.h"
+#include "engine/platform/GlWindow.h"
+
+namespace host {
+
+Video::Video() = default;
+
+Video::~Video() { close(); }
+
+bool Video::startVideo(const std::string& driver, std::string& error) {
+    if (videoStarted_) return true;
+    // An explicit driver overrides SDL_VIDEODRIVER from the environment.
+    if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    return true;
+}
+
+static eng::ContextAttributes wantedAttributes() {
+    eng::Application* app = eng::Application::getInstance();
+    return app ? app->initGLContextAttrs() : eng::ContextAttributes{};
+}
+
+bool Video::openWindow(const std::string& title, int width, int height, bool fullscreen, std::string& error) {
+    window_ = std::make_unique<eng::GlWindow>();
+    window_->setAttributes(wantedAttributes());
+    if (!window_->create(title, width, height, /*resizable=*/true, /*visible=*/true)) {
+        error = "no window with a GL context";
+        window_.reset();
+        return false;
+    }
+    if (fullscreen) window_->setFullscreen(true);
+    // Pacing comes from the display when it can; the loop sleeps otherwise.
+    window_->setSwapInterval(1);
+    return attachRenderer(error);
+}
+
+bool Video::openOffscreen(int width, int height, std::string& error) {
+    window_ = std::make_unique<eng::GlWindow>();
+    window_->setAttributes(wantedAttributes());
+    if (!window_->create("Coralnest", width, height, /*resizable=*/false, /*visible=*/false)) {
+        error = "no offscreen GL context";
+        window_.reset();
+        return false;
+    }
+    window_->setSwapInterval(0);
+    return attachRenderer(error);
+}
+
+bool Video::attachRenderer(std::string& error) {
+    renderer_ = eng::makeGlRenderer();
+    if (!renderer_) {
+        error = "the GL context cannot run the renderer";
+        window_.reset();
+        return false;
+    }
+    eng::Director& director = eng::Director::instance();
+    director.setRenderer(renderer_.get());
+    director.setHasView(true);
+    syncFrameSize();
+    // Pictures are decoded only now that something can show them.
+    eng::TextureCache::instance().setDecodePixels(true);
+    return true;
+}
+
+void Video::close() {
+    eng::Director& director = eng::Director::instance();
+    if (renderer_) {
+        if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
+        if (window_) window_->makeCurrent();
+        renderer_.reset();
+    }
+    window_.reset();
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+bool Video::isOpen() const { return window_ && window_->isOpen() && renderer_; }
+
+void Video::present() {
+    if (window_) window_->swap();
+}
+
+void Video::toggleFullscreen() {
+    if (window_) window_->setFullscreen(!window_->isFullscreen());
+}
+
+void Video::drawableSize(int& width, int& height) const {
+    const eng::PixelSize s = window_ ? window_->drawableSize() : eng::PixelSize{};
+    width = s.width;
+    height = s.height;
+}
+
+void Video::windowSize(int& width, int& height) const {
+    const eng::PixelSize s = window_ ? window_->windowSize() : eng::PixelSize{};
+    width = s.width;
+    height = s.height;
+}
+
+void Video::syncFrameSize() {
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    if (w > 0 && h > 0) eng::Director::instance().setFrameSize(float(w), float(h));
+}
+
+void Video::discardEvents() {
+    if (!videoStarted_ && !window_) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: the "ci"
+# preset (optimised, warnings are errors) and the "asan" preset (debug with
+# AddressSanitizer and UndefinedBehaviorSanitizer).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/install-packages.sh
+
+jobs="$(nproc)"
+# Tests never need a real display or sound card.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
+
+# Leaks inside the system's GL driver and SDL are not ours to fix.
+export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+echo "test.sh: all tests passed (ci and asan)"
