@@ -7,6 +7,25 @@
 // next action, so long sequences do not drift by a frame per element.
 // Duration 0 completes on its first step. Instant actions run on the step in
 // which they are reached.
+//
+// In numbers (steps of 1/60 s; an action run by runAction takes its first
+// step on the next action-manager update, see ActionManager.h):
+//   MoveTo 0.1 s, then CallFunc      the move ends and the callback runs in step 6
+//   CallFunc, CallFunc, ...          all in the first step, in order
+//   DelayTime 0                      done in the first step, the leftover goes on
+//   Spawn(A 0.1 s, B 0.2 s)          A ends in step 6, the spawn in step 12
+//   Repeat(X, n) / RepeatForever(X)  X restarts in the step where it ended,
+//                                    with that step's leftover; a RepeatForever
+//                                    of a zero-length action runs it once a step
+//   Animate, frames f0..fn-1, delay d  f0 at start, fk from k*d, the last frame
+//                                    stays at the end; the original frame comes
+//                                    back at stop if the animation asks for it
+// Elapsed time is summed in double precision and compared with a slack of a
+// millionth of the duration, so that 6 steps of 1/60 s complete 0.1 s.
+//
+// Composite actions (Sequence, Spawn, Repeat, RepeatForever) may be stopped
+// by a callback of one of their own children; they check for that after each
+// child step and then return at once.
 
 #include <functional>
 #include <memory>
@@ -44,6 +63,9 @@ protected:
     Node* target_ = nullptr;  // not retained: the manager keeps the node alive
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+    // Counts starts, so a composite can tell that a child's callback stopped
+    // (and perhaps restarted) it in the middle of its own step.
+    unsigned run_ = 0;
 };
 
 // Action with a duration, progress 0..1 passed to update().
@@ -53,15 +75,19 @@ public:
     float step(float dt) override;
     bool isDone() const override;
     float getDuration() const override { return duration_; }
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
     // Applies progress t in 0..1.
     virtual void update(float t) = 0;
 
 protected:
     bool initDuration(float duration);
+    // Adds dt to the elapsed time; returns the leftover past the end (>= 0)
+    // and sets finished_ when the end is reached.
+    float advance(float dt);
     float duration_ = 0.f;
-    float elapsed_ = 0.f;
+    double elapsed_ = 0.0;
     bool started_ = false;
+    bool finished_ = false;
 };
 
 // Runs once, immediately, when reached.
@@ -231,6 +257,7 @@ public:
 private:
     std::vector<RefPtr<Action>> actions_;
     std::size_t current_ = 0;
+    bool currentStarted_ = false;
 };
 
 // Runs all at once; done when the longest is done.
@@ -261,6 +288,7 @@ public:
 private:
     RefPtr<Action> inner_;
     unsigned times_ = 1, done_ = 0;
+    bool innerStarted_ = false;
 };
 
 class RepeatForever : public Action {
@@ -273,9 +301,11 @@ public:
     Action* clone() const override;
 private:
     RefPtr<Action> inner_;
+    bool innerStarted_ = false;
 };
 
-// Elastic ease-out of an interval action (period 0.3 by default).
+// Elastic ease-out of an interval action (period p, 0.3 by default):
+// f(t) = t at 0 and 1, otherwise 2^(-10 t) * sin((t - p/4) * 2 pi / p) + 1.
 class EaseElasticOut : public IntervalAction {
 public:
     static EaseElasticOut* create(IntervalAction* inner, float period = 0.3f);

@@ -3,9 +3,16 @@
 // actions, and each action until it ends or is removed.
 //
 // Safe iteration: an action's callback may add or remove actions of any node
-// (its own included). Removed actions stop at once and never step again;
-// added actions take their first step on the next update.
+// (its own included), or remove the node itself. Removed actions stop at once
+// and never step again; added actions take their first step on the next
+// update (so an action run during a frame's action pass, or between frames,
+// first moves on the following update: it is started at once, which fixes
+// its starting point, but steps later).
+//
+// Pausing is per target and outlives the target's actions (a paused node
+// that gets a new action keeps it paused); Node forgets its mark when it dies.
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -20,7 +27,10 @@ public:
     ActionManager();
     ~ActionManager() override;
 
-    void addAction(Action* action, Node* target, bool paused);
+    // Starts the action on the target at once. An action that is already
+    // running somewhere is not shared: a fresh copy of it runs instead
+    // (returned; otherwise the action itself is returned).
+    Action* addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
@@ -38,8 +48,12 @@ public:
 private:
     struct Slot;
     std::vector<Slot> slots_;
+    std::unordered_set<Node*> paused_;
     int updating_ = 0;
+    unsigned pass_ = 0;
     bool needsSweep_ = false;
+    Slot* slotFor(Node* target);
+    const Slot* slotFor(Node* target) const;
     void sweep();
 };
 

@@ -4,8 +4,16 @@
 //
 // Frame (mainLoop): if the loop is stopped nothing happens. Otherwise a
 // pending scene replacement takes effect, the main scheduler runs with the
-// frame's dt (the main action manager is one of its updates), the running
-// scene is drawn when a renderer is attached, and the release pool is drained.
+// frame's dt (the main action manager is one of its updates, ahead of every
+// other update), the running scene is drawn when a renderer is attached, the
+// release pool is drained and the frame counter grows by one.
+//
+// Scene replacement: the old scene gets onExit and cleanup and is released
+// (with everything only it kept alive), then the new one gets onEnter. A
+// second replaceScene before the next frame wins over the first.
+//
+// The director is never destroyed, so that objects released during static
+// teardown at exit can still reach it.
 
 #include <cstdint>
 #include <functional>
@@ -84,6 +92,8 @@ public:
 private:
     Director();
     void setNextScene();
+    void endScene(RefPtr<Scene>& scene);
+    void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     Size design_{800.f, 480.f};
     Size frame_{800.f, 480.f};
     double interval_ = 1.0 / 60.0;

@@ -13,9 +13,17 @@
 // swallows stops the touch from reaching later single-touch listeners.
 // All-at-once listeners receive the touches that no swallowing listener claimed.
 //
+// A new touch-began for an id drops every earlier claim of that id. A touch
+// whose listener's node leaves the scene gets no further calls there. An
+// event on which a listener calls stopPropagation goes to no later listener
+// (and, for touches, counts as swallowed).
+//
+// Keyboard and acceleration events go to every listener of their kind in the
+// same priority order.
+//
 // Listeners may be added or removed from inside a callback: removals take
 // effect at once (a removed listener is not called again), additions from the
-// next event on.
+// next event on (each dispatch call works on the listeners registered when it began).
 
 #include <functional>
 #include <memory>
@@ -132,7 +140,7 @@ public:
 
     // Retains the listener; it is removed with the node (Node::cleanup).
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-    // priority must not be 0.
+    // priority must not be 0 (0 is refused with a log line).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node, bool recursive = false);
@@ -148,12 +156,11 @@ public:
     bool isAccelerometerEnabled() const { return accelerometer_; }
 
 private:
-    std::vector<RefPtr<EventListener>> listeners_;
-    std::vector<RefPtr<EventListener>> pending_;
+    std::vector<RefPtr<EventListener>> listeners_;  // in order of registration
     int dispatching_ = 0;
     bool accelerometer_ = false;
-    std::vector<EventListener*> orderedFor(EventListener::Kind kind);
-    void sweep();
+    std::vector<RefPtr<EventListener>> orderedFor(EventListener::Kind kind) const;
+    void add(EventListener* listener, Node* node, int priority);
 };
 
 }  // namespace eng

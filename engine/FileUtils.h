@@ -2,6 +2,9 @@
 // Asset lookup by name through search paths, and whole-file reading.
 // Names are plain file names ("fish-list1.plist"); a name containing ".." or
 // starting with '/' is only looked up as given, never inside a search path.
+// Other names are tried in every search path in order, then as given
+// (relative to the working directory). Only regular files are found.
+// Search paths get a trailing '/' when they lack one.
 
 #include <cstdint>
 #include <string>

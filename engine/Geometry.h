@@ -102,7 +102,11 @@ struct Affine {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `inner`: result(p) = this(inner(p)).
     Affine operator*(const Affine& inner) const;
+    // A singular transform (a node scaled to zero) has no inverse; its
+    // "inverse" sends every point to kFarAway, which no node box contains, so
+    // a collapsed node can never be hit.
     Affine inverted() const;
+    static constexpr float kFarAway = -1.0e9f;
     static Affine identity() { return {}; }
 };
 

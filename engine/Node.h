@@ -12,7 +12,25 @@
 // Life: onEnter when the node joins the running scene, onExit when it leaves;
 // cleanup (on removal with clean-up, or when the scene ends) stops the node's
 // actions, timers and listeners for good. A node removed without clean-up keeps
-// them paused and picks them up again when added back.
+// them paused and picks them up again when added back (onEnter also lifts a
+// pause()). A node that is not running keeps its timers and actions paused:
+// what it schedules or runs before it is added starts when it is added.
+//
+// Ownership: a parent retains its children; the action manager retains a node
+// while it has actions; schedulers and the event dispatcher do not retain it
+// (the node removes itself from them when it is cleaned up or destroyed).
+// Adding a node that already has a parent (or would make a cycle) is a
+// programmer error: it asserts in debug builds and is logged and ignored otherwise.
+//
+// Transform: position is where the anchor sits in the parent; the node is
+// scaled (scaleX narrowed by cos of the 3-D y turn) about its anchor, then
+// turned clockwise by its rotation, so a node rotated by theta has its local
+// +y pointing along the compass bearing theta.
+//
+// Drawing (visit): an invisible node is skipped with its subtree; otherwise
+// children with z < 0, then draw(), then the other children. The opacity
+// handed to draw() is this node's opacity times the parent's displayed
+// opacity when the parent cascades (255 otherwise).
 
 #include <functional>
 #include <string>
@@ -133,11 +151,15 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     std::size_t getNumberOfRunningActions() const;
-    // Replaces the manager that runs this node's actions (running actions are dropped).
+    // Replaces the manager that runs this node's actions (running actions are
+    // dropped); null goes back to the director's.
     void setActionManager(ActionManager* manager);
     ActionManager* getActionManager() const { return actionManager_.get(); }
 
     // --- timers ---
+    // Replaces the scheduler of this node's timers and update (they are
+    // dropped); null goes back to the director's. A node with its own clock
+    // drives it from another scheduler with Scheduler::scheduleChild.
     void setScheduler(Scheduler* scheduler);
     Scheduler* getScheduler() const { return scheduler_.get(); }
     // Calls the virtual update(dt) every frame.
@@ -153,9 +175,11 @@ public:
     void unscheduleAllCallbacks();
     virtual void update(float dt);
 
-    // Pauses/resumes this node's timers, actions and listeners.
+    // Pauses/resumes this node's timers, actions and listeners (resume does
+    // not wake a node that is not running; onEnter does that).
     virtual void pause();
     virtual void resume();
+    bool isPaused() const { return paused_; }
 
     // --- life ---
     virtual void onEnter();
@@ -195,6 +219,7 @@ protected:
     unsigned arrival_ = 0;
     bool childrenDirty_ = false;
     bool running_ = false;
+    bool paused_ = false;
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
 };

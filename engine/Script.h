@@ -3,8 +3,13 @@
 //   <frame> tap X Y | down X Y | move X Y | up X Y     (design units)
 //   <frame> key back | deactivate | activate
 //   <frame> purchase KIND AMOUNT | screenshot PATH
-// '#' starts a comment; blank lines are ignored. Recorded files start with
-// "# key: value" header comments (seed, date, version).
+// '#' starts a comment (to the end of the line); blank lines are ignored.
+// Recorded files start with "# key: value" header comments (seed, date,
+// version); they are collected from the comment lines before the first event.
+// Frames are whole numbers >= 0, points finite decimal numbers, purchase
+// values integers; words are separated by spaces or tabs; "\r\n" line ends
+// are accepted. The first malformed line stops the parse: ok = false,
+// errorLine = its number (from 1), error = "line N: <what is wrong>", and no events.
 
 #include <string>
 #include <vector>
