@@ -185,10 +185,17 @@ int runGame(Options o) {
     // Drawing.
     eng::Director& director = eng::Director::instance();
     c.pinTime = o.headless;
-    if (wantsWindow && !c.video.startVideo("", error)) {
-        eng::logLine("host", "no display (%s); running headless offscreen instead", error.c_str());
-        c.video.close();
-        c.fellBack = true;
+    if (wantsWindow) {
+        if (!c.video.startVideo("", error)) {
+            eng::logLine("host", "no display (%s); running headless offscreen instead", error.c_str());
+            c.fellBack = true;
+        } else if (c.video.driverIsInvisible()) {
+            // SDL falls back to these drivers itself when there is no display.
+            eng::logLine("host", "no display (only the '%s' video driver); running headless offscreen instead",
+                         c.video.driverName().c_str());
+            c.fellBack = true;
+        }
+        if (c.fellBack) c.video.close();
     }
     const bool headlessLoop = o.headless || c.fellBack;
     if (headlessLoop) {

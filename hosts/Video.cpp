@@ -28,6 +28,16 @@ bool Video::startVideo(const std::string& driver, std::string& error) {
     return true;
 }
 
+std::string Video::driverName() const {
+    const char* name = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
+bool Video::driverIsInvisible() const {
+    const std::string name = driverName();
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 static eng::ContextAttributes wantedAttributes() {
     eng::Application* app = eng::Application::getInstance();
     return app ? app->initGLContextAttrs() : eng::ContextAttributes{};

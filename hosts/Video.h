@@ -18,6 +18,10 @@ public:
 
     // Starts SDL video with the given driver ("" = SDL's choice). False with a reason.
     bool startVideo(const std::string& driver, std::string& error);
+    // The SDL video driver in use ("x11", "wayland", "offscreen", ...), "" before startVideo.
+    std::string driverName() const;
+    // True when the driver shows nothing to anyone (offscreen, dummy).
+    bool driverIsInvisible() const;
     // A resizable desktop window with a GL renderer.
     bool openWindow(const std::string& title, int width, int height, bool fullscreen, std::string& error);
     // A hidden window of the offscreen driver, for headless drawing.
