@@ -1,0 +1,110 @@
+#pragma once
+// A play scene on a fresh in-memory store with the real assets, no renderer,
+// a seeded generator and a pinned date; input only through the director's
+// touch and key entry points.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Events.h"
+#include "engine/Geometry.h"
+#include "play/GameScene.h"
+#include "toolkit/JavaBackend.h"
+
+// Read access to the scene's state for the checks (and, where a test needs a
+// fish at a known place, a way to put one there).
+struct GameSceneTestAccess {
+    static int& money(GameScene& s) { return s.money; }
+    static int& coin(GameScene& s) { return s.coin; }
+    static int& power(GameScene& s) { return s.power; }
+    static int& exp(GameScene& s) { return s.exp; }
+    static int& guideStep(GameScene& s) { return s.guideStep; }
+    static int& currentGun(GameScene& s) { return s.currentGun; }
+    static int& unlockedGun(GameScene& s) { return s.unlockedGun; }
+    static int& gunDamageLevel(GameScene& s) { return s.gunDamageLevel; }
+    static int& freeCoinCount(GameScene& s) { return s.freeCoinCount; }
+    static int& diaryIndex(GameScene& s) { return s.diaryIndex; }
+    static int& moneyReborn(GameScene& s) { return s.moneyReborn; }
+    static bool& isBusy(GameScene& s) { return s.isBusy; }
+    static bool& isReady(GameScene& s) { return s.isReady; }
+    static float& giftCountdown(GameScene& s) { return s.giftCountdown; }
+    static float& rebornCountdown(GameScene& s) { return s.rebornCountdown; }
+    static float& saveTimer(GameScene& s) { return s.saveTimer; }
+    static const std::string& today(GameScene& s) { return s.today; }
+    static std::vector<eng::RefPtr<Fish>>& fishes(GameScene& s) { return s.fishes; }
+    static std::vector<std::pair<int, int>>& diaryCounts(GameScene& s) { return s.diaryCounts; }
+    static std::vector<int>& supportCounts(GameScene& s) { return s.supportCounts; }
+    static Gun* gun(GameScene& s) { return s.gun.get(); }
+    static eng::Sprite* laserCharge(GameScene& s) { return s.laserCharge.get(); }
+    static eng::Sprite* gunStand(GameScene& s) { return s.gunStand.get(); }
+    static WSprite* pauseBox(GameScene& s) { return s.pauseBox.get(); }
+    static WSprite* soundButton(GameScene& s) { return s.soundButton.get(); }
+    static WSprite* treasure(GameScene& s) { return s.treasure.get(); }
+    static BoxXoay* eventWheel(GameScene& s) { return s.eventWheel.get(); }
+    static BoxXoay* treasureWheel(GameScene& s) { return s.treasureWheel.get(); }
+    static NumberSprite* moneyNumber(GameScene& s) { return s.moneyNumber.get(); }
+    static NumberSprite* coinNumber(GameScene& s) { return s.coinNumber.get(); }
+    static NumberSprite* rebornNumber(GameScene& s) { return s.rebornNumber.get(); }
+    static eng::ProgressTimer* powerBar(GameScene& s) { return s.powerBar.get(); }
+    static eng::ProgressTimer* background(GameScene& s) { return s.background.get(); }
+    static eng::Label* giftCountdownLabel(GameScene& s) { return s.giftCountdownLabel.get(); }
+    static std::vector<eng::RefPtr<NumberSprite>>& supportItemNodes(GameScene& s) { return s.supportItemNodes; }
+};
+
+namespace play_test {
+
+constexpr float kFrame = 1.f / 60.f;
+using Access = GameSceneTestAccess;
+
+// Every outbound Java call, as "method(args)".
+class RecordingJava : public JavaBackend {
+public:
+    void callVoid(const std::string&, const std::string& method, const std::string&,
+                  const std::vector<JavaArg>& args) override;
+    std::string callString(const std::string&, const std::string&, const std::string&,
+                           const std::vector<JavaArg>&) override {
+        return "";
+    }
+    static std::vector<std::string>& calls();
+};
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A store in which the guide is finished and today's free box was handed
+    // out already, so that no modal box covers the sea. Tests change keys after it.
+    void quietStore();
+    // Builds and runs the scene, then runs one frame.
+    GameScene& start();
+    // Ends the running scene (as the engine does when it is replaced) and starts a new one.
+    GameScene& restart();
+
+    static void frames(int count);
+    static void advance(float seconds);
+    static void tap(eng::Vec2 point);
+    static void down(eng::Vec2 point);
+    static void move(eng::Vec2 point);
+    static void up(eng::Vec2 point);
+    static void backKey();
+
+    // The first node called `name` below `root` (depth first), or null.
+    static eng::Node* findNamed(eng::Node* root, const std::string& name);
+    // Where a node's anchor point lies in the world.
+    static eng::Vec2 worldPosition(eng::Node* node);
+    // The centre of a node's content box in the world.
+    static eng::Vec2 worldCentre(eng::Node* node);
+
+    // A still fish of `kind` taken from the scene's pool, shown at `position`.
+    Fish* placeFish(int kind, eng::Vec2 position);
+    // Number of fish in the pool that are visible and not dying.
+    int aliveFish() const;
+    int visibleFish() const;
+
+    GameScene* scene = nullptr;
+};
+
+}  // namespace play_test
