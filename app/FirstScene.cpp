@@ -3,6 +3,8 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "home/HomeScene.h"
+#include "play/GameScene.h"
 
 namespace {
 
@@ -25,5 +27,9 @@ eng::Scene* makeFirstScene(const StartOptions& options) {
     if (options.startScene != "home" && options.startScene != "play") {
         eng::logLine("main", "unknown start scene '%s'; starting at home", options.startScene.c_str());
     }
+    // The play scene's menu button leads to a fresh home scene.
+    GameScene::setHomeSceneFactory([] { return HomeScene::scene(); });
+    if (options.startScene == "play") return makeTitleScene();
+    if (eng::Scene* home = HomeScene::scene()) return home;
     return makeTitleScene();
 }
