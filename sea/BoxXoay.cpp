@@ -248,6 +248,7 @@ void BoxXoay::enableSlowDown() {
 // --- chests ------------------------------------------------------------------
 
 void BoxXoay::startRandom() {
+    if (kind != kChests) return;
     for (auto& chest : chests) {
         chest->enableTouch(false);
         chest->setFrame(formatName(kChestFormat, kChestShuffling), true);
@@ -258,6 +259,8 @@ void BoxXoay::startRandom() {
 }
 
 void BoxXoay::random() {
+    // Without chests no swap could ever happen and the passes would never end.
+    if (kind != kChests || chests.size() < 2) return;
     if (shuffleCount >= shuffleLimit) {
         for (auto& chest : chests) chest->enableTouch(true);
         return;

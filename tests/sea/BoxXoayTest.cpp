@@ -272,5 +272,20 @@ TEST_F(BoxXoayTest, EmptyChestPaysZeroAndTheNextShowStartsAFreshGame) {
     EXPECT_EQ(treasureCount(*box), 1);
 }
 
+TEST_F(BoxXoayTest, EachPanelIgnoresTheOtherPanelsGame) {
+    BoxXoay* wheel = place(BoxXoay::createBox());
+    wheel->startRandom();
+    wheel->random();
+    advance(3.f);
+    EXPECT_EQ(wheel->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(wheel->getShuffleCount(), 0);
+
+    BoxXoay* chests = place(BoxXoay::createBoxKhoBau());
+    chests->startRotation();
+    chests->updateQuay(1.f);
+    EXPECT_FALSE(chests->isSpinning());
+    EXPECT_TRUE(results.empty());
+}
+
 }  // namespace
 }  // namespace sea_test
