@@ -161,7 +161,7 @@ def tab_shop(sel):
             if side == 0:
                 # cannon icon
                 ctx.save()
-                ctx.translate(cx - 34, h / 2)
+                ctx.translate(cx - 44, h / 2)
                 ctx.rotate(math.radians(-30))
                 rrect(ctx, -4, -14, 8, 16, 2)
                 src(ctx, "#d0d8e0" if on else "#8aa0b8")
@@ -175,10 +175,10 @@ def tab_shop(sel):
                 src(ctx, "#1a1a1a")
                 ctx.stroke()
                 ctx.restore()
-                fancy_text(ctx, "CANNONS", 15, cx + 10, h / 2, fill=("#ffffff", "#fff0c0") if on else ("#c8d8e8", "#8aa0b8"),
+                fancy_text(ctx, "CANNONS", 15, cx + 8, h / 2, fill=("#ffffff", "#fff0c0") if on else ("#c8d8e8", "#8aa0b8"),
                            outline="#3a1800" if on else "#061a33", ow=2, shadow=False)
             else:
-                icons.bomb(ctx, cx - 36, h / 2 + 1, 11)
+                icons.bomb(ctx, cx - 40, h / 2 + 1, 11)
                 fancy_text(ctx, "ITEMS", 15, cx + 8, h / 2, fill=("#ffffff", "#fff0c0") if on else ("#c8d8e8", "#8aa0b8"),
                            outline="#3a1800" if on else "#061a33", ow=2, shadow=False)
     return render(w, h, fn)
@@ -270,12 +270,6 @@ def cream_button(w, h, icon=None):
         rrect(ctx, 6, 6, w - 12, h - 15, h / 2 - 7)
         src(ctx, "#ffffff", 0.25)
         ctx.fill()
-        ctx.move_to(w - 30, h / 2 - 8)
-        ctx.line_to(w - 16, h / 2 - 1.5)
-        ctx.line_to(w - 30, h / 2 + 5)
-        ctx.close_path()
-        src(ctx, "#d06a00", 0.9)
-        ctx.fill()
     return pressed(fn, w, h)
 
 
@@ -306,7 +300,7 @@ def music_buttons(size=60):
     return on, off
 
 
-TOPUP_BTN = (200, 90)
+TOPUP_BTN = (244, 90)
 
 
 def bt_topup():
@@ -332,13 +326,12 @@ def bt_topup():
         ctx.fill()
         # price pill (price text is right-aligned at x = w - 25, 23 from the bottom)
         py = h - 23
-        rrect(ctx, 84, py - 12, w - 96, 24, 12)
+        rrect(ctx, 66, py - 12, w - 76, 24, 12)
         ctx.set_source(lin(0, py - 12, 0, py + 12, [(0, "#1a4a7a"), (1, "#0a2440")]))
         ctx.fill_preserve()
         src(ctx, "#061426")
         ctx.set_line_width(1.4)
         ctx.stroke()
-        icons.star_icon(ctx, 96, py, 6, fill=("#fff7a8", "#ffb400"))
     return render(w, h, fn)
 
 
@@ -371,15 +364,15 @@ def topup_small(kind):
 
 def rope(n):
     if n == 1:
-        w, h = 130, 90
+        w, h = 78, 58
     else:
         w, h = 150, 70
     rng = np.random.default_rng(40 + n)
 
     def fn(ctx):
         if n == 1:
-            pts = [(4, 6), (40, 14), (80, 10), (118, 22)]
-            hang = [(40, 14, 60), (80, 10, 44)]
+            pts = [(4, 6), (30, 12), (52, 8), (74, 16)]
+            hang = [(30, 12, 32), (52, 8, 24)]
         else:
             pts = [(w - 4, h - 6), (w - 50, h - 16), (w - 100, h - 10), (6, h - 24)]
             hang = [(w - 50, h - 16, -40), (w - 100, h - 10, -30)]
@@ -469,8 +462,8 @@ def notice_box(w, h, title, lines, icon=None, number_slot=False, seed=11, foot=N
         sea_panel(ctx, 0, 0, w, h, 24, seed=seed)
         dialog_title(ctx, title, w / 2, 36, 26, max_w=w - 40)
         if number_slot:
-            rrect(ctx, 34, h / 2 - 2, w - 68, 74, 18)
-            ctx.set_source(lin(0, h / 2 - 2, 0, h / 2 + 72, [(0, "#041a33", 0.85), (1, "#0a3a66", 0.85)]))
+            rrect(ctx, 34, h / 2 - 14, w - 68, 76, 18)
+            ctx.set_source(lin(0, h / 2 - 14, 0, h / 2 + 62, [(0, "#041a33", 0.85), (1, "#0a3a66", 0.85)]))
             ctx.fill_preserve()
             src(ctx, "#ffd24a", 0.8)
             ctx.set_line_width(1.6)
@@ -482,7 +475,7 @@ def notice_box(w, h, title, lines, icon=None, number_slot=False, seed=11, foot=N
             plain_text(ctx, ln, 16, w / 2, y, "#ffffff")
             y += 22
         if foot:
-            plain_text(ctx, foot, 13, w / 2, h - 22, "#bff0ff")
+            plain_text(ctx, foot, 13, w / 2, h - 19, "#bff0ff")
     return render(w, h, fn)
 
 

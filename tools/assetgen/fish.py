@@ -1050,7 +1050,7 @@ def dying_frame(kind, j, n):
     return hi_to_image(hi)
 
 
-def portrait(kind, size=(60, 40)):
+def portrait(kind, size=(64, 52)):
     """Small picture of the kind for the diary and quest box."""
     W, H = KINDS[kind][:2]
     img = hi_to_image(swim_hi(kind, 0.0))

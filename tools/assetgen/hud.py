@@ -399,30 +399,35 @@ def bar_stage():
     return render(w, h, fn)
 
 
-TREASURE = (60, 56)
+TREASURE = (120, 100)
+# The chest sits in the left part of the picture, below a transparent band: the picture is placed
+# under the level box at the right screen edge, so only this part stays visible.
+CHEST_BOX = (14, 26, 62, 46)  # x, y, w, h of the chest inside the picture
 
 
 def treasure(n):
     w, h = TREASURE
+    bx, by, bw, bh = CHEST_BOX
+    cx, cy = bx + bw / 2, by + bh / 2
 
     def fn(ctx):
         if n == 1:
-            icons.chest(ctx, w / 2, h / 2 + 2, w - 6, h - 10)
+            icons.chest(ctx, cx, cy, bw - 4, bh - 2)
         elif n == 2:
-            circle(ctx, w / 2, h / 2, w / 2)
-            ctx.set_source(rad(w / 2, h / 2, 2, w / 2, [(0, "#fff6a0", 0.7), (1, "#ffd84a", 0)]))
+            circle(ctx, cx, cy, bw * 0.62)
+            ctx.set_source(rad(cx, cy, 2, bw * 0.62, [(0, "#fff6a0", 0.7), (1, "#ffd84a", 0)]))
             ctx.fill()
-            icons.chest(ctx, w / 2, h / 2 + 3, w - 8, h - 12, glow=0.9, gold=True)
-            for (x, y) in ((8, 10), (50, 14), (46, 44)):
+            icons.chest(ctx, cx, cy + 1, bw - 6, bh - 4, glow=0.9, gold=True)
+            for (x, y) in ((cx - 28, cy - 16), (cx + 28, cy - 12), (cx + 24, cy + 20)):
                 star_path(ctx, x, y, 5, 1.6, 4, 0)
                 src(ctx, "#ffffff")
                 ctx.fill()
         else:
-            circle(ctx, w / 2, h / 2, w / 2)
-            ctx.set_source(rad(w / 2, h / 2, 2, w / 2, [(0, "#ffffff", 0.85), (0.5, "#fff06a", 0.5), (1, "#ffd84a", 0)]))
+            circle(ctx, cx, cy, bw * 0.66)
+            ctx.set_source(rad(cx, cy, 2, bw * 0.66, [(0, "#ffffff", 0.85), (0.5, "#fff06a", 0.5), (1, "#ffd84a", 0)]))
             ctx.fill()
-            icons.chest(ctx, w / 2, h / 2 + 1, w - 6, h - 10, state="open", gold=True)
-            for (x, y) in ((6, 20), (54, 8), (12, 48)):
+            icons.chest(ctx, cx, cy, bw - 2, bh, state="open", gold=True)
+            for (x, y) in ((cx - 30, cy - 6), (cx + 30, cy - 18), (cx - 24, cy + 22)):
                 star_path(ctx, x, y, 5, 1.6, 4, 0.4)
                 src(ctx, "#ffffff")
                 ctx.fill()

@@ -519,7 +519,7 @@ def diary_page(portraits):
         dialogs.sea_panel(ctx, 0, 0, W, H, 30, seed=21)
         # page
         dialogs.parchment(ctx, 30, 64, 520, 396, 18)
-        fancy_text(ctx, "CATCH DIARY", 34, 420, 36, fill=("#fffbe0", "#ffc21a"), outline="#4a1e00")
+        fancy_text(ctx, "CATCH DIARY", 34, 540, 36, fill=("#fffbe0", "#ffc21a"), outline="#4a1e00")
         # date slot at the top left
         rrect(ctx, 34, 13, 270, 44, 22)
         ctx.set_source(lin(0, 14, 0, 58, [(0, "#041a33", 0.8), (1, "#0a3a66", 0.8)]))
@@ -527,13 +527,13 @@ def diary_page(portraits):
         src(ctx, "#ffd24a", 0.8)
         ctx.set_line_width(1.6)
         ctx.stroke()
-        # rows behind the three columns (picture centres y = 120 + k * 40 from the top)
+        # rows behind the three columns (picture centres y = 120 + k * 52 from the top)
         for col in range(3):
-            x = 100 + col * 140
+            x = 100 + col * 144
             rows = 5 if col < 2 else 3
             for k in range(rows):
-                y = 120 + k * 40
-                rrect(ctx, x - 32, y - 17, 134, 34, 12)
+                y = 120 + k * 52
+                rrect(ctx, x - 34, y - 23, 138, 46, 14)
                 src(ctx, "#d8b070", 0.28)
                 ctx.fill()
         plain_text(ctx, "Fish caught on this day", 15, 290, 440, "#7a4a1a")

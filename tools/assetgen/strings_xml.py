@@ -25,7 +25,7 @@ ENTRIES = [
     ("label-info4", "Free money refills at a higher level"),
     ("label-current", "You own: *d"),
     ("label-next", "Refill below *d, next *d"),
-    ("str-coin", "money"),
+    ("str-coin", "gold"),
     ("str-xo", "pearls"),
     ("str-vnd", " credits"),
 ]
