@@ -21,6 +21,7 @@ constexpr long kMaxCodepoint = 0x10FFFF;
 struct FntLine {
     std::string tag;
     std::map<std::string, std::string> values;
+    bool broken = false;  // an unterminated quote: the line is not trusted
 };
 
 // One line: a tag, then key=value pairs; values may be quoted and hold spaces.
@@ -44,7 +45,10 @@ FntLine splitLine(const std::string& line) {
         std::string value;
         if (i < n && line[i] == '"') {
             std::size_t close = line.find('"', i + 1);
-            if (close == std::string::npos) close = n;  // unterminated quote: take the rest
+            if (close == std::string::npos) {
+                out.broken = true;
+                close = n;
+            }
             value = line.substr(i + 1, close - i - 1);
             i = close < n ? close + 1 : n;
         } else {
@@ -95,7 +99,9 @@ BitmapFont* BitmapFont::createFromText(const std::string& fntText, const std::st
         ++lineNumber;
         FntLine line = splitLine(fntText.substr(pos, end - pos));
         pos = end + 1;
-        if (line.tag == "common") {
+        if (line.broken) {
+            bad();
+        } else if (line.tag == "common") {
             if (!readInt(line, "lineHeight", 1, kMaxCoordinate, lineHeight) ||
                 !readIntOr(line, "base", -kMaxCoordinate, kMaxCoordinate, lineHeight, base)) {
                 lineHeight = 0;

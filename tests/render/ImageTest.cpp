@@ -1,0 +1,205 @@
+// PNG reading/writing and the texture cache.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "support/TestSupport.h"
+
+namespace render_test {
+namespace {
+
+std::vector<uint8_t> gradient(int w, int h) {
+    std::vector<uint8_t> rgba(std::size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[std::size_t((y * w + x) * 4)];
+            p[0] = uint8_t(x * 40), p[1] = uint8_t(y * 40), p[2] = 200, p[3] = uint8_t(x == 0 ? 0 : 51 * (x % 6));
+        }
+    return rgba;
+}
+
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "coralnest-render-" + name;
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(Png, EncodeDecodeKeepsEveryPixelAndTheSizeIsReadFromTheHeaderAlone) {
+    const std::vector<uint8_t> pixels = gradient(5, 3);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::encodePng(pixels, 5, 3, bytes));
+
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::readPngSize(bytes.data(), 33, w, h));  // signature + IHDR is enough
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 3);
+
+    std::vector<uint8_t> decoded;
+    ASSERT_TRUE(eng::decodePng(bytes, decoded, w, h));
+    EXPECT_EQ(decoded, pixels);
+}
+
+TEST(Png, PremultiplyScalesColourByAlpha) {
+    std::vector<uint8_t> px = {200, 100, 50, 128, 255, 255, 255, 0, 10, 20, 30, 255};
+    eng::premultiplyAlpha(px);
+    EXPECT_EQ(px, (std::vector<uint8_t>{100, 50, 25, 128, 0, 0, 0, 0, 10, 20, 30, 255}));
+}
+
+TEST(Png, WritePngRejectsAWrongBufferAndAnUnwritablePath) {
+    EXPECT_FALSE(eng::writePng(tempPath("short.png"), std::vector<uint8_t>(7), 2, 1));
+    EXPECT_FALSE(eng::writePng("/nonexistent-dir/x.png", gradient(2, 2), 2, 2));
+    const std::string path = tempPath("ok.png");
+    ASSERT_TRUE(eng::writePng(path, gradient(2, 2), 2, 2));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::readPngSize(bytes.data(), bytes.size(), w, h));
+    std::remove(path.c_str());
+}
+
+struct BrokenPng {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool headerLooksFine;  // undecoded loading accepts it; only decoding finds the fault
+};
+
+std::vector<BrokenPng> brokenPngs() {
+    std::vector<uint8_t> good;
+    eng::encodePng(gradient(4, 4), 4, 4, good);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
+    std::vector<uint8_t> corruptData = good;
+    for (std::size_t i = 40; i < corruptData.size() - 12; ++i) corruptData[i] ^= 0x5A;
+    std::vector<uint8_t> huge = good;  // header claims 100000 x 100000
+    huge[16] = 0, huge[17] = 0x01, huge[18] = 0x86, huge[19] = 0xA0;
+    huge[20] = 0, huge[21] = 0x01, huge[22] = 0x86, huge[23] = 0xA0;
+    std::vector<uint8_t> zero = good;
+    zero[16] = zero[17] = zero[18] = zero[19] = 0;
+    std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> signatureOnly(good.begin(), good.begin() + 8);
+    return {
+        {"empty", {}, false},
+        {"not a png", notPng, false},
+        {"signature only", signatureOnly, false},
+        {"zero width", zero, false},
+        {"huge size", huge, false},
+        {"truncated", truncated, true},
+        {"corrupt data", corruptData, true},
+    };
+}
+
+TEST(Png, BrokenBytesNeverCrashAndEachGivesNullWithALogLine) {
+    for (const BrokenPng& c : brokenPngs()) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(eng::Texture2D::createFromPngData(c.bytes, c.name, true), nullptr);
+        EXPECT_EQ(log.count(c.name), 1);
+        eng::Texture2D* undecoded = eng::Texture2D::createFromPngData(c.bytes, c.name, false);
+        EXPECT_EQ(undecoded != nullptr, c.headerLooksFine);
+        if (undecoded) {
+            EXPECT_FALSE(undecoded->hasPixels());
+        }
+    }
+    testing_support::resetEngine();
+}
+
+TEST(Png, CreateFromPixelsChecksTheBufferSize) {
+    LogCapture log;
+    EXPECT_EQ(eng::Texture2D::createFromPixels(2, 2, std::vector<uint8_t>(15), "short"), nullptr);
+    EXPECT_EQ(eng::Texture2D::createFromPixels(0, 2, {}, "empty"), nullptr);
+    EXPECT_EQ(log.count("short"), 1);
+    eng::Texture2D* t = eng::Texture2D::createFromPixels(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, "ok");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->alphaAt(0, 0), 4);
+    EXPECT_EQ(t->alphaAt(1, 0), 8);
+    EXPECT_EQ(t->alphaAt(2, 0), 0);
+    EXPECT_EQ(t->alphaAt(-1, 0), 0);
+    testing_support::resetEngine();
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::resetEngine();
+        eng::FileUtils::instance().addSearchPath(kFixtures);
+    }
+    void TearDown() override {
+        testing_support::resetEngine();
+        eng::TextureCache::instance().setDecodePixels(false);
+    }
+};
+
+TEST_F(TextureCacheTest, UndecodedLoadKnowsTheSizeButHoldsNoPixels) {
+    auto& cache = eng::TextureCache::instance();
+    cache.setDecodePixels(false);
+    eng::Texture2D* t = cache.addImage("sheet.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    EXPECT_EQ(t->getPixelsHigh(), 16);
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_EQ(cache.addImage("sheet.png"), t);
+    EXPECT_EQ(cache.getTextureForKey("sheet.png"), t);
+}
+
+TEST_F(TextureCacheTest, DecodedLoadIsPremultiplied) {
+    const std::string path = tempPath("half.png");
+    ASSERT_TRUE(eng::writePng(path, {200, 100, 50, 128, 255, 0, 0, 255}, 2, 1));
+    auto& cache = eng::TextureCache::instance();
+    cache.setDecodePixels(true);
+    eng::Texture2D* t = cache.addImage(path);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->hasPixels());
+    EXPECT_EQ(t->getPixels(), (std::vector<uint8_t>{100, 50, 25, 128, 255, 0, 0, 255}));
+    EXPECT_EQ(t->alphaAt(0, 0), 128);
+    std::remove(path.c_str());
+}
+
+TEST_F(TextureCacheTest, MissingAndBrokenFilesGiveNullWithOneLogLinePerName) {
+    const std::string broken = tempPath("broken.png");
+    writeFile(broken, {0x89, 'P', 'N', 'G', 1, 2, 3});
+    auto& cache = eng::TextureCache::instance();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cache.addImage("no-such-picture.png"), nullptr);
+        EXPECT_EQ(cache.addImage(broken), nullptr);
+        EXPECT_EQ(cache.addImage(""), nullptr);
+    }
+    EXPECT_EQ(log.count("no-such-picture.png"), 1);
+    EXPECT_EQ(log.count("broken.png"), 1);
+    EXPECT_EQ(cache.size(), 0u);
+    std::remove(broken.c_str());
+}
+
+TEST_F(TextureCacheTest, RemovingATextureDropsItFromTheIndexOnly) {
+    auto& cache = eng::TextureCache::instance();
+    eng::Sprite* sprite = eng::Sprite::create("sheet.png");
+    ASSERT_NE(sprite, nullptr);
+    eng::RefPtr<eng::Sprite> keep(sprite);
+    eng::Texture2D* t = sprite->getTexture();
+    const unsigned refs = t->getReferenceCount();
+    cache.removeTexture(t);
+    EXPECT_EQ(cache.getTextureForKey("sheet.png"), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+    // Still alive and shown by the sprite; a new load makes a new texture.
+    EXPECT_EQ(sprite->getTexture(), t);
+    EXPECT_EQ(t->getReferenceCount(), refs - 1);
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    eng::Texture2D* again = cache.addImage("sheet.png");
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(again, t);
+
+    cache.removeTextureForKey("sheet.png");
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,86 @@
+// The window/context helper and the renderer on every kind of context it can make.
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/ClippingNode.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+
+namespace render_test {
+namespace {
+
+class WindowTest : public RenderTest {};
+
+TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+    eng::RefPtr<eng::Node> root = eng::Node::create();
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned.png");
+    s->setAnchorPoint(eng::Vec2(0, 0));
+    s->setScale(4.f);
+    root->addChild(s);
+    // An inverted mask over the right half keeps a shade off the picture's right side.
+    eng::Texture2D* white = eng::Texture2D::createFromPixels(1, 1, {255, 255, 255, 255}, "white");
+    eng::Sprite* mask = eng::Sprite::createWithTexture(white);
+    mask->setAnchorPoint(eng::Vec2(0, 0));
+    mask->setPosition(16, 0);
+    mask->setScale(16, 24);
+    eng::ClippingNode* clip = eng::ClippingNode::create(mask);
+    clip->setInverted(true);
+    clip->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}, 32, 24));
+    root->addChild(clip);
+
+    for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
+        SCOPED_TRACE(int(profile));
+        eng::GlWindow window;
+        window.setProfile(profile);
+        if (!window.create("profile", 32, 24, false, false)) {
+            ADD_FAILURE() << "no context of this kind on this machine";
+            continue;
+        }
+        EXPECT_EQ(window.profile(), profile);
+        EXPECT_EQ(window.drawableSize().width, 32);
+        EXPECT_EQ(window.drawableSize().height, 24);
+        EXPECT_GE(window.stencilBits(), 8);
+        std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->hasStencil());
+        renderer->beginFrame(32, 24, eng::Size(32, 24));
+        root->visit(*renderer, eng::Affine::identity(), 255);
+        renderer->endFrame();
+        Frame f;
+        ASSERT_TRUE(renderer->readPixels(f.rgba, f.width, f.height));
+        EXPECT_TRUE(near(f.atUp(8, 18), {0, 0, 0, 255}));      // red quadrant under the shade
+        EXPECT_TRUE(near(f.atUp(24, 18), {0, 255, 0, 255}));   // green, in the hole
+        EXPECT_TRUE(near(f.atUp(24, 6), {255, 255, 255, 255}));
+        EXPECT_EQ(renderer->lastFrame().drawCalls, 3u);
+        renderer.reset();
+        window.destroy();
+        EXPECT_FALSE(window.isOpen());
+    }
+    // The shared window still works afterwards.
+    const Frame f = draw(root, 32, 24);
+    EXPECT_TRUE(near(f.atUp(24, 18), {0, 255, 0, 255}));
+}
+
+TEST_F(WindowTest, ReadPixelsNeedsAFinishedFrameAndBadSizesAreRefused) {
+    eng::GlRenderer& r = Gl::get().renderer();
+    r.beginFrame(8, 8, eng::Size(8, 8));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(r.readPixels(rgba, w, h));  // mid-frame
+    r.endFrame();
+    EXPECT_TRUE(r.readPixels(rgba, w, h));
+    EXPECT_EQ(rgba.size(), std::size_t(8 * 8 * 4));
+
+    LogCapture log;
+    eng::GlWindow bad;
+    EXPECT_FALSE(bad.create("bad", 0, 10, false, false));
+    EXPECT_FALSE(bad.isOpen());
+    EXPECT_EQ(log.count("GlWindow"), 1);
+    Gl::get().window().makeCurrent();
+}
+
+}  // namespace
+}  // namespace render_test
