@@ -1,5 +1,6 @@
 #include "play/GameScene.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/Action.h"
@@ -45,13 +46,39 @@ void GameScene::updateMoneySprite() {
     if (moneyNumber) moneyNumber->setDestiny(static_cast<float>(money));
 }
 
+namespace {
+
+// How far (design units, summed both ways) a crossing point may lie off an
+// edge and still count as on it. The crossing of two edges is computed in
+// float, so a point that is on both edges measures a few ulps off one of them
+// about one time in ten; an exact test would let a net visibly covering a fish
+// miss it. A thousandth of a unit changes no real near miss.
+constexpr float kOnEdgeTolerance = 1e-3f;
+
+}  // namespace
+
 bool GameScene::checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA,
                                  float rotationB) {
-    return ::checkRectCollide(rectA, rectB, rotationA, rotationB);
+    const std::array<eng::Vec2, 4> b = turnedCorners(rectB, rotationB);
+    const std::array<eng::Vec2, 4> a = turnedCorners(rectA, rotationA);
+    // Edge i joins corner i and corner i - 1 (corner 3 before corner 0). Only
+    // crossing edges count: a rectangle wholly inside the other does not collide.
+    for (int i = 3; i >= 0; --i) {
+        const eng::Vec2& a1 = a[i];
+        const eng::Vec2& a0 = a[(i + 3) % 4];
+        for (int j = 3; j >= 0; --j) {
+            const eng::Vec2& b1 = b[j];
+            const eng::Vec2& b0 = b[(j + 3) % 4];
+            // Parallel edges "meet" at the origin, which counts only if it lies on both.
+            const eng::Vec2 p = eng::lineIntersectPoint(a1, a0, b1, b0);
+            if (!checkOutLine(a1, a0, p) && !checkOutLine(b1, b0, p)) return true;
+        }
+    }
+    return false;
 }
 
 bool GameScene::checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p) {
-    return ::checkOutLine(a, b, p);
+    return p.distance(a) + b.distance(p) > a.distance(b) + kOnEdgeTolerance;
 }
 
 eng::Size GameScene::winSize() const { return eng::Director::instance().getVisibleSize(); }

@@ -41,7 +41,7 @@ void GameScene::pauseGame() {
     eng::Audio::instance().pauseBackgroundMusic();
     isBusy = true;
     pauseNode(this);
-    for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) pauseNode(it->get());
+    for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) (*it)->pause();
 }
 
 void GameScene::resumeGame() {
@@ -51,7 +51,7 @@ void GameScene::resumeGame() {
     // A guide left at its last step counts as finished.
     if (guideStep == saved::kGuideShown) guideStep = saved::kGuideFinished;
     resumeNode(this);
-    for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) resumeNode(it->get());
+    for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) (*it)->resume();
     pauseBox->setVisible(false);
     loadInfoGame();
 }

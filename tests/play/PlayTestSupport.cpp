@@ -52,6 +52,11 @@ void PlayTest::quietStore() {
     saved::writeFreeBoxes(saved::todayString(), 1);
 }
 
+void PlayTest::freshInstall() {
+    testing_support::resetEngine();
+    ASSERT_TRUE(eng::Store::instance().open(":memory:"));
+}
+
 GameScene& PlayTest::start() {
     scene = GameScene::scene();
     EXPECT_NE(scene, nullptr);
@@ -98,6 +103,7 @@ eng::Vec2 PlayTest::worldCentre(eng::Node* node) {
 
 Fish* PlayTest::placeFish(int kind, eng::Vec2 position) {
     Fish* fish = scene->obtainFish(kind);
+    fish->stopAllActions();
     fish->reset();
     fish->setVisible(true);
     fish->setOpacity(255);

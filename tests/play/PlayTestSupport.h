@@ -28,6 +28,7 @@ struct GameSceneTestAccess {
     static int& diaryIndex(GameScene& s) { return s.diaryIndex; }
     static int& moneyReborn(GameScene& s) { return s.moneyReborn; }
     static bool& isBusy(GameScene& s) { return s.isBusy; }
+    static bool& isStageDone(GameScene& s) { return s.isStageDone; }
     static bool& isReady(GameScene& s) { return s.isReady; }
     static float& giftCountdown(GameScene& s) { return s.giftCountdown; }
     static float& rebornCountdown(GameScene& s) { return s.rebornCountdown; }
@@ -78,6 +79,8 @@ protected:
     // A store in which the guide is finished and today's free box was handed
     // out already, so that no modal box covers the sea. Tests change keys after it.
     void quietStore();
+    // No scene, and an empty store: the state of a fresh install.
+    void freshInstall();
     // Builds and runs the scene, then runs one frame.
     GameScene& start();
     // Ends the running scene (as the engine does when it is replaced) and starts a new one.
