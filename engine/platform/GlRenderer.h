@@ -34,6 +34,8 @@ public:
     // Reads the back buffer: call after endFrame and before the window swaps.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
+    // Blocks until the GPU has finished every command so far (timing, capture).
+    void finish() { gl_.Finish(); }
     // Colour the frame starts from (default opaque black).
     void setClearColor(const Color4B& colour) { clear_ = colour; }
     // "OpenGL ES 3.2 Mesa ..." and the like, for the log.
