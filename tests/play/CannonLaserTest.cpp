@@ -1,0 +1,151 @@
+// The cannon buttons, the power bar and the laser cannon.
+
+#include "PlayTestSupport.h"
+
+#include <algorithm>
+
+#include "app/SavedKeys.h"
+#include "engine/Audio.h"
+
+namespace play_test {
+namespace {
+
+class CannonLaserTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        quietStore();
+    }
+    eng::Vec2 button(const char* name) { return worldCentre(findNamed(scene, name)); }
+    static bool heard(const std::string& entry) {
+        const auto& h = eng::Audio::instance().history();
+        return std::find(h.begin(), h.end(), entry) != h.end();
+    }
+    // Catches a kind-11 fish (reward 100) with a sure net.
+    void catchBigFish() {
+        const eng::Vec2 gun = Access::gun(*scene)->getPosition();
+        const eng::Vec2 at = gun + eng::Vec2(0.f, 220.f);
+        Fish* fish = placeFish(11, at);
+        const eng::Vec2 target = at + eng::Vec2(fish->getContentSize().width / 2, 0.f);
+        tap(target);
+        advance(gun.distance(target) / 440.f + 0.05f);
+        ASSERT_TRUE(fish->isDead());
+    }
+};
+
+TEST_F(CannonLaserTest, TheButtonsWrapBetweenOneAndTheHighestOwnedCannon) {
+    saved::kChangeGun.set(7);
+    GameScene& s = start();
+    ASSERT_EQ(Access::gun(s)->getType(), 7);
+
+    tap(button("cannon-up"));
+    EXPECT_TRUE(heard("effect sound-change-gun.wav"));
+    EXPECT_EQ(Access::currentGun(s), 1);
+    EXPECT_EQ(saved::kChangeGun.get(), 1);
+    // The cannon slides away and cannot fire until it is back.
+    EXPECT_FALSE(Access::gun(s)->isActive());
+    tap({400, 300});
+    EXPECT_EQ(Access::money(s), 500);
+    advance(0.4f);
+    EXPECT_EQ(Access::gun(s)->getType(), 7);
+    advance(0.7f);
+    EXPECT_EQ(Access::gun(s)->getType(), 1);
+    EXPECT_TRUE(Access::gun(s)->isActive());
+    EXPECT_FLOAT_EQ(Access::gun(s)->getPositionY(), Access::gunStand(s)->getPositionY());
+
+    tap(button("cannon-down"));
+    advance(1.1f);
+    EXPECT_EQ(Access::gun(s)->getType(), 7);
+    EXPECT_EQ(saved::kChangeGun.get(), 7);
+    tap({400, 300});
+    EXPECT_EQ(Access::money(s), 493);
+}
+
+TEST_F(CannonLaserTest, EachCannonBringsItsOwnStoredLevels) {
+    saved::setDameGunLevel(2, 5);
+    saved::setSpeedGunLevel(2, 4);
+    GameScene& s = start();
+    EXPECT_EQ(Access::gunDamageLevel(s), 1);
+    tap(button("cannon-up"));
+    EXPECT_EQ(Access::gunDamageLevel(s), 5);
+}
+
+TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonReturns) {
+    saved::kPower.set(990);
+    saved::kChangeGun.set(3);
+    saved::setDameGunLevel(3, 1000);
+    saved::kMoney.set(300);
+    GameScene& s = start();
+    eng::Audio::instance().clearHistory();
+
+    catchBigFish();  // 990 + 100 = 1090
+    EXPECT_EQ(Access::power(s), 0);
+    EXPECT_FLOAT_EQ(Access::powerBar(s)->getPercentage(), 100.f);
+    EXPECT_TRUE(heard("effect sound-max-power.wav"));
+    EXPECT_TRUE(Access::laserCharge(s)->isVisible());
+    EXPECT_EQ(Access::currentGun(s), 3);
+    advance(1.1f);
+    ASSERT_EQ(Access::gun(s)->getType(), Gun::kLaserType);
+    EXPECT_EQ(saved::kChangeGun.get(), 3);
+    const int moneyBefore = Access::money(s);
+
+    // Two fish on the beam straight up, one beside it, one hidden on it.
+    const eng::Vec2 gun = Access::gun(s)->getPosition();
+    Fish* near = placeFish(2, gun + eng::Vec2(0.f, 120.f));
+    Fish* far = placeFish(6, gun + eng::Vec2(0.f, 260.f));
+    Fish* beside = placeFish(3, gun + eng::Vec2(150.f, 200.f));
+    Fish* hidden = placeFish(1, gun + eng::Vec2(0.f, 180.f));
+    hidden->setVisible(false);
+    eng::Audio::instance().clearHistory();
+
+    tap(gun + eng::Vec2(0.f, 300.f));
+    EXPECT_TRUE(heard("effect sound-laser-shoot.wav"));
+    EXPECT_EQ(Access::money(s), moneyBefore);
+    EXPECT_FALSE(Access::gun(s)->isActive());
+    EXPECT_FALSE(Access::laserCharge(s)->isVisible());
+    advance(0.3f);
+    EXPECT_FALSE(near->isDead());
+    advance(0.15f);
+    EXPECT_TRUE(near->isDead());
+    EXPECT_TRUE(far->isDead());
+    EXPECT_FALSE(beside->isDead());
+    EXPECT_FALSE(hidden->isDead());
+    EXPECT_EQ(Access::money(s), moneyBefore + 4 + 20);
+
+    // A touch before the cannon is back does nothing.
+    tap({400, 300});
+    EXPECT_EQ(Access::money(s), moneyBefore + 24);
+    advance(1.5f);
+    EXPECT_EQ(Access::gun(s)->getType(), 3);
+    EXPECT_TRUE(Access::gun(s)->isActive());
+    tap({400, 300});
+    EXPECT_EQ(Access::money(s), moneyBefore + 24 - 3);
+}
+
+TEST_F(CannonLaserTest, ExactlyFullPowerWaitsForTheNextCatch) {
+    saved::kPower.set(999);
+    saved::setDameGunLevel(1, 1000);
+    GameScene& s = start();
+    advance(0.5f);
+    EXPECT_EQ(Access::gun(s)->getType(), 1);
+    catchBigFish();
+    EXPECT_EQ(Access::power(s), 0);
+    advance(1.1f);
+    EXPECT_EQ(Access::gun(s)->getType(), Gun::kLaserType);
+}
+
+TEST_F(CannonLaserTest, ChangingAwayFromTheLoadedLaserLosesTheCharge) {
+    saved::kPower.set(990);
+    saved::setDameGunLevel(1, 1000);
+    GameScene& s = start();
+    catchBigFish();
+    advance(1.1f);
+    ASSERT_EQ(Access::gun(s)->getType(), Gun::kLaserType);
+    tap(button("cannon-up"));
+    advance(1.1f);
+    EXPECT_EQ(Access::gun(s)->getType(), 2);
+    EXPECT_EQ(Access::power(s), 0);
+}
+
+}  // namespace
+}  // namespace play_test
