@@ -1,5 +1,6 @@
 #include "toolkit/JavaInbound.h"
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -18,15 +19,14 @@ namespace {
 
 enum class Kind { Purchase, Deactivate, Activate };
 
-// Frame stamp meaning "deliver at the next drain" (posts from other threads
-// cannot read the frame counter).
-constexpr uint64_t kAnyFrame = UINT64_MAX;
+// "Deliver at the next drain" (posts from other threads cannot read the frame counter).
+constexpr uint64_t kAnyFrame = 0;
 
 struct Call {
     Kind kind;
     int currency = 0;
     int amount = 0;
-    uint64_t postedFrame = kAnyFrame;
+    uint64_t deliverFrom = kAnyFrame;  // first frame whose drain may deliver it
 };
 
 // The only state shared with other threads; everything else runs on the game thread.
@@ -64,6 +64,8 @@ void deliver(const Call& call) {
 
 // Address used as the scheduler target of the per-frame drain.
 char drainTarget;
+// Frame of the last drain plus one (0: none yet); game thread only.
+uint64_t drainedFrame = 0;
 
 }  // namespace
 
@@ -71,19 +73,24 @@ void postPurchaseResult(int kind, int amount) { post({Kind::Purchase, kind, amou
 void postDeactivate() { post({Kind::Deactivate, 0, 0, kAnyFrame}); }
 void postActivate() { post({Kind::Activate, 0, 0, kAnyFrame}); }
 
-// Game thread only: waits until the frame counter has moved on.
+// Game thread only. The drain runs first in every frame, so a result posted
+// after this frame's drain waits for the next frame's; one posted between
+// frames is taken by the coming frame.
 void postPurchaseResultNextFrame(int kind, int amount) {
-    post({Kind::Purchase, kind, amount, eng::Director::instance().getTotalFrames()});
+    const uint64_t frame = eng::Director::instance().getTotalFrames();
+    const bool drainedThisFrame = drainedFrame == frame + 1;
+    post({Kind::Purchase, kind, amount, (drainedThisFrame ? frame + 1 : frame) + 1});
 }
 
 int drain() {
     const uint64_t frame = eng::Director::instance().getTotalFrames();
+    drainedFrame = frame + 1;
     std::deque<Call> ready;
     {
         std::lock_guard<std::mutex> lock(queueMutex());
         std::deque<Call>& q = queue();
         // In order: a call that must wait holds back the ones behind it.
-        while (!q.empty() && (q.front().postedFrame == kAnyFrame || q.front().postedFrame != frame)) {
+        while (!q.empty() && (q.front().deliverFrom == kAnyFrame || q.front().deliverFrom <= frame + 1)) {
             ready.push_back(q.front());
             q.pop_front();
         }
@@ -99,8 +106,9 @@ int pending() {
 
 void installFrameDrain() {
     eng::Scheduler* scheduler = eng::Director::instance().getScheduler();
-    if (!scheduler || scheduler->isScheduled(&drainTarget, "java-inbound")) return;
-    scheduler->schedule([](float) { drain(); }, &drainTarget, "java-inbound", 0.f);
+    if (!scheduler) return;
+    // Before every other update of the frame (one update per target, so this is idempotent).
+    scheduler->scheduleUpdate([](float) { drain(); }, &drainTarget, INT_MIN);
 }
 
 namespace {
