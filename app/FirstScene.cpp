@@ -29,7 +29,10 @@ eng::Scene* makeFirstScene(const StartOptions& options) {
     }
     // The play scene's menu button leads to a fresh home scene.
     GameScene::setHomeSceneFactory([] { return HomeScene::scene(); });
-    if (options.startScene == "play") return makeTitleScene();
+    if (options.startScene == "play") {
+        if (eng::Scene* play = GameScene::scene()) return play;
+        return makeTitleScene();
+    }
     if (eng::Scene* home = HomeScene::scene()) return home;
     return makeTitleScene();
 }
