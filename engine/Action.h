@@ -306,6 +306,9 @@ private:
 
 // Elastic ease-out of an interval action (period p, 0.3 by default):
 // f(t) = t at 0 and 1, otherwise 2^(-10 t) * sin((t - p/4) * 2 pi / p) + 1.
+// The eased progress overshoots 1; the inner action extrapolates with it.
+// Only actions that apply their progress in update() can be eased (moves,
+// scales, turns, tints, fades, progress, animation), not the composites.
 class EaseElasticOut : public IntervalAction {
 public:
     static EaseElasticOut* create(IntervalAction* inner, float period = 0.3f);

@@ -262,7 +262,8 @@ TEST_F(EventsTest, KeysAndAccelerationReachEveryListenerInOrder) {
     Node* low = addNode(0);
     Node* high = addNode(1);
     std::vector<std::string> keys;
-    for (auto [node, name] : std::vector<std::pair<Node*, std::string>>{{low, "low"}, {high, "high"}}) {
+    for (const auto& [node, label] : std::vector<std::pair<Node*, std::string>>{{low, "low"}, {high, "high"}}) {
+        const std::string name = label;  // a plain variable: structured bindings cannot be captured everywhere yet
         KeyboardListener* k = KeyboardListener::create();
         k->onKeyReleased = [&keys, name](KeyCode code, Event*) {
             keys.push_back(name + (code == KeyCode::Back ? " back" : " other"));
