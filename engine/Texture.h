@@ -34,6 +34,9 @@ public:
     // Premultiplied RGBA, rows from the top; empty when not decoded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     bool hasPixels() const { return !pixels_.empty(); }
+    // Decodes now, from the file the texture was loaded from, when loading
+    // skipped it (the renderer came later). False when that cannot be done.
+    bool ensurePixels();
     // Renderer-owned handle (0 = not uploaded yet).
     unsigned getHandle() const { return handle_; }
     void setHandle(unsigned handle) { handle_ = handle; }
@@ -56,6 +59,9 @@ private:
     std::vector<uint8_t> pixels_;
     unsigned handle_ = 0;
     unsigned handleOwner_ = 0;
+    std::string sourceFile_;  // set for textures read from a file
+    bool decodeFailed_ = false;
+    friend class TextureCache;
 };
 
 // Loaded textures by resolved path.

@@ -53,6 +53,24 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
     });
 }
 
+bool Texture2D::ensurePixels() {
+    if (!pixels_.empty()) return true;
+    if (sourceFile_.empty() || decodeFailed_) return false;
+    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(sourceFile_);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::string error = "unreadable";
+    if (bytes.empty() || !decodePng(bytes, pixels, width, height, &error) || width != width_ || height != height_) {
+        if (width != width_ || height != height_) error = "the file changed size";
+        ENG_LOG("Texture: cannot decode '%s' (%s)", sourceFile_.c_str(), error.c_str());
+        decodeFailed_ = true;
+        return false;
+    }
+    premultiplyAlpha(pixels);
+    pixels_ = std::move(pixels);
+    return true;
+}
+
 uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return 0;
     return pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4 + 3];
@@ -98,6 +116,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         texture = Texture2D::createFromPngData(bytes, path, false);
     }
     if (!texture) return nullptr;
+    texture->sourceFile_ = path;
     textures_[path] = texture;
     return texture;
 }

@@ -323,9 +323,9 @@ GLuint GlRenderer::handleFor(Texture2D* texture) {
 
 void GlRenderer::drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode blend) {
     if (!inFrame_) return;
-    if (texture && !texture->hasPixels()) {
+    if (texture && !texture->hasPixels() && !texture->ensurePixels()) {
         if (reportedUndecoded_.insert(texture->getName()).second)
-            ENG_LOG("GlRenderer: texture '%s' has no decoded pixels; not drawn", texture->getName().c_str());
+            ENG_LOG("GlRenderer: texture '%s' has no pixels; not drawn", texture->getName().c_str());
         return;
     }
     if (texture && (texture->getPixelsWide() > maxTextureSize_ || texture->getPixelsHigh() > maxTextureSize_)) {

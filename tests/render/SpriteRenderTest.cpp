@@ -171,5 +171,38 @@ TEST_F(SpriteRenderTest, SpritesWithoutPictureOrWithZeroOpacityDrawNothing) {
     EXPECT_EQ(log.count("no-such-frame.png"), 1);
 }
 
+TEST_F(SpriteRenderTest, PicturesLoadedBeforeDecodingWasOnAreDecodedWhenFirstDrawn) {
+    eng::SpriteFrameCache::instance().removeAll();
+    eng::TextureCache::instance().removeAll();
+    eng::TextureCache::instance().setDecodePixels(false);
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+    eng::Sprite* s = add("plain.png", {0, 0}, 2.f);
+    ASSERT_FALSE(s->getTexture()->hasPixels());
+    const Frame f = draw(root_, 16, 12);
+    EXPECT_TRUE(s->getTexture()->hasPixels());
+    EXPECT_TRUE(near(f.atUp(2, 10), kRed));
+    EXPECT_TRUE(near(f.atUp(14, 2), kWhite));
+}
+
+TEST_F(SpriteRenderTest, LooseImageMadeAFrameOutlivesItsTextureCacheEntry) {
+    // The way a loose picture file becomes a frame: the frame keeps the texture
+    // after the texture cache forgets it.
+    auto& textures = eng::TextureCache::instance();
+    eng::Texture2D* texture = textures.addImage("sheet.png");
+    ASSERT_NE(texture, nullptr);
+    eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(texture), "sheet.png");
+    textures.removeTexture(texture);
+    eng::ReleasePool::current().drain();
+    EXPECT_EQ(textures.getTextureForKey("sheet.png"), nullptr);
+
+    eng::Sprite* s = add("sheet.png", {0, 0});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), eng::Size(32, 16));
+    const Frame f = draw(root_, 32, 16);
+    // Page pixel (2, 2) from the top is the plain picture's red corner.
+    EXPECT_TRUE(near(f.atUp(2, 13), kRed));
+    EXPECT_TRUE(near(f.atUp(23, 12), kYellow));
+}
+
 }  // namespace
 }  // namespace render_test
