@@ -20,6 +20,7 @@
 #include "engine/Texture.h"
 #include "hosts/Paths.h"
 #include "hosts/RunContext.h"
+#include "hosts/SanitizerSupport.h"
 #include "hosts/Screenshot.h"
 #include "hosts/Signals.h"
 
@@ -255,6 +256,7 @@ int runGame(Options o) {
         std::fflush(stdout);
     }
 
+    keepLoadedLibrariesForLeakReports();
     // Scenes and textures go while the GL context still exists.
     director.reset();
     director.setViewFactory(nullptr);

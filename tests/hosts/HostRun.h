@@ -1,0 +1,45 @@
+#pragma once
+// Runs the game binary as a child process and collects what it said.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct RunResult {
+    int exitCode = -1;  // -1 when it did not exit normally (signal, could not start)
+    std::string out, err;
+};
+
+// env: variables to set; a value of std::nullopt removes the variable.
+// program: what to run instead of the game (a wrapper such as xvfb-run).
+RunResult runGame(const std::vector<std::string>& args,
+                  const std::map<std::string, std::optional<std::string>>& env = {},
+                  const std::string& workDir = "", const std::string& program = "");
+
+// A fresh, empty folder removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+// Decoded PNG; false when it is not one.
+bool loadPng(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height);
+// Spread of the picture's brightness (standard deviation, 0..255) and its number of distinct colours.
+void pictureStats(const std::vector<unsigned char>& rgba, double& spread, std::size_t& colours);
+
+}  // namespace hosttest

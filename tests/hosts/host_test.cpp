@@ -1,0 +1,304 @@
+// End-to-end runs of the coralnest binary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostRun.h"
+#include "engine/Script.h"
+
+using hosttest::fileExists;
+using hosttest::readText;
+using hosttest::runGame;
+using hosttest::RunResult;
+using hosttest::TempDir;
+using hosttest::writeText;
+
+namespace {
+
+std::string describe(const RunResult& r) { return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err; }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A picture of a game screen, not an empty or single-colour buffer.
+void expectGamePicture(const std::string& path, int width, int height) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(hosttest::loadPng(path, rgba, w, h)) << path << " is not a PNG";
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    double spread = 0;
+    std::size_t colours = 0;
+    hosttest::pictureStats(rgba, spread, colours);
+    EXPECT_GT(spread, 8.0) << "brightness hardly varies: a blank frame";
+    EXPECT_GT(colours, 50u) << "too few colours for a drawn scene";
+}
+
+// No display, no drawing driver: what a desktop start on a server sees.
+const std::map<std::string, std::optional<std::string>> kNoDisplay = {
+    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+
+TEST(Host, HeadlessRunWritesAScreenshotOfTheGame) {
+    TempDir dir;
+    const std::string shot = dir.file("out.png");
+    const RunResult r = runGame({"--headless", "--frames", "60", "--screenshot", shot, "--data-dir", dir.file("data")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    expectGamePicture(shot, 800, 480);
+    EXPECT_TRUE(fileExists(dir.file("data/coralnest.db"))) << "the data folder and store are made";
+}
+
+TEST(Host, ScreenshotHasTheAskedSizeAndScriptScreenshotsAreTaken) {
+    TempDir dir;
+    const std::string early = dir.file("early.png"), last = dir.file("last.png");
+    writeText(dir.file("s.txt"), "# two pictures\n5 screenshot " + early + "\n");
+    const RunResult r = runGame({"--headless", "--size", "400x240", "--frames", "20", "--script", dir.file("s.txt"),
+                                 "--screenshot", last, "--data-dir", dir.file("d")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    expectGamePicture(early, 400, 240);
+    expectGamePicture(last, 400, 240);
+}
+
+TEST(Host, StoreSetAndDumpRoundTrip) {
+    TempDir dir;
+    const std::string d = dir.file("data");
+    const std::vector<std::vector<std::string>> sets = {
+        {"key-money", "int", "-2147483648"},
+        {"KRVX_SOUND", "bool", "false"},
+        {"date-time-index0", "string", "5/1/2016"},
+        {"key-coin", "int", "10"},
+        {"note", "string", "tab\there"},
+        {"key-coin", "int", "12"},  // overwrite
+    };
+    for (const auto& s : sets) {
+        std::vector<std::string> args = {"store", "set", "--data-dir", d};
+        args.insert(args.end(), s.begin(), s.end());
+        const RunResult r = runGame(args);
+        ASSERT_EQ(r.exitCode, 0) << s[0] << ": " << describe(r);
+    }
+    const RunResult dump = runGame({"store", "dump", "--data-dir", d});
+    ASSERT_EQ(dump.exitCode, 0) << describe(dump);
+    EXPECT_EQ(dump.out,
+              "KRVX_SOUND\tbool\tfalse\n"
+              "date-time-index0\tstring\t5/1/2016\n"
+              "key-coin\tint\t12\n"
+              "key-money\tint\t-2147483648\n"
+              "note\tstring\ttab\\there\n");
+    // Dumping a folder with no save lists nothing and makes nothing.
+    const RunResult empty = runGame({"store", "dump", "--data-dir", dir.file("none")});
+    EXPECT_EQ(empty.exitCode, 0) << describe(empty);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_FALSE(fileExists(dir.file("none")));
+}
+
+TEST(Host, StoreCommandRejectsBadInputAndSavesNothing) {
+    TempDir dir;
+    const std::string d = dir.file("data");
+    const std::vector<std::vector<std::string>> bad = {
+        {"store"},
+        {"store", "list", "--data-dir", d},
+        {"store", "set", "--data-dir", d, "k", "int"},
+        {"store", "set", "--data-dir", d, "k", "int", "12abc"},
+        {"store", "set", "--data-dir", d, "k", "int", "4294967296"},
+        {"store", "set", "--data-dir", d, "k", "bool", "yes"},
+        {"store", "set", "--data-dir", d, "k", "float", "1.5"},
+        {"store", "set", "--data-dir", d, "", "int", "1"},
+        {"store", "set", "--data-dir", d, "k", "int", "1", "extra"},
+        {"store", "dump", "--data-dir"},
+        {"store", "dump", "--data-dir", d, "--verbose"},
+    };
+    for (const auto& args : bad) {
+        const RunResult r = runGame(args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_NE(r.exitCode, 0) << line;
+        EXPECT_FALSE(r.err.empty()) << line << ": no message";
+    }
+    EXPECT_FALSE(fileExists(d + "/coralnest.db"));
+}
+
+TEST(Host, BadArgumentsExitNonZeroNamingTheProblem) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the message must mention
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--seed", "1x"}, "--seed"},
+        {{"--size", "0x480"}, "--size"},
+        {{"--size", "800"}, "--size"},
+        {{"--size", "99999x10"}, "--size"},
+        {{"--date", "31/2/2020"}, "--date"},
+        {{"--date", "1/13/2020"}, "--date"},
+        {{"--date", "2020-01-05"}, "--date"},
+        {{"--start", "shop"}, "--start"},
+        {{"--bogus"}, "--bogus"},
+        {{"play"}, "play"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--no-render", "--screenshot", dir.file("x.png")}, "--screenshot"},
+        {{"--assets", dir.file("no-such-folder")}, "no-such-folder"},
+        {{"--script", dir.file("no-such-script")}, "no-such-script"},
+        {{"--record", dir.file("no-such-folder/rec.txt")}, "rec.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.file("data"), "--no-render"});
+        const RunResult r = runGame(args);
+        EXPECT_NE(r.exitCode, 0) << c.named;
+        EXPECT_TRUE(contains(r.err, c.named)) << c.named << ": " << r.err;
+    }
+    EXPECT_FALSE(fileExists(dir.file("x.png")));
+}
+
+TEST(Host, HelpPrintsTheCommandLine) {
+    const RunResult r = runGame({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--data-dir", "--headless", "--no-render", "--script", "--record", "--start",
+                               "store dump", "store set"})
+        EXPECT_TRUE(contains(r.out, option)) << option;
+}
+
+TEST(Host, MalformedScriptStopsTheRunBeforeAnythingPlays) {
+    const std::vector<std::string> badLines = {"ten tap 1 2", "5 tap 100", "5 fly 1 2", "5 purchase 1",
+                                               "5 key home"};
+    for (const auto& bad : badLines) {
+        TempDir dir;
+        writeText(dir.file("s.txt"), "# comment\n1 tap 10 10\n" + bad + "\n9 key back\n");
+        const RunResult r = runGame({"--no-render", "--frames", "10", "--script", dir.file("s.txt"), "--data-dir",
+                                     dir.file("data")});
+        EXPECT_NE(r.exitCode, 0) << bad;
+        EXPECT_TRUE(contains(r.err, "line 3")) << bad << ": " << r.err;
+        EXPECT_FALSE(fileExists(dir.file("data/coralnest.db"))) << bad << ": the game started anyway";
+    }
+}
+
+TEST(Host, NoRenderRunsLogicOnlyWithoutAnyGl) {
+    TempDir dir;
+    // The dynamic loader names every library it opens: a GL driver is loaded
+    // only when a GL context is made.
+    const std::map<std::string, std::optional<std::string>> trace = {{"LD_DEBUG", "files"}};
+    const RunResult logic = runGame({"--no-render", "--frames", "90", "--data-dir", dir.file("d1")}, trace);
+    ASSERT_EQ(logic.exitCode, 0) << describe(logic);
+    EXPECT_TRUE(contains(logic.err, "ran 90 frames")) << logic.err;
+    EXPECT_FALSE(contains(logic.err, "_dri.so")) << "a GL driver was loaded";
+
+    // The same probe sees the driver when frames are drawn.
+    const RunResult drawn = runGame({"--headless", "--frames", "2", "--data-dir", dir.file("d2")}, trace);
+    ASSERT_EQ(drawn.exitCode, 0) << describe(drawn);
+    EXPECT_TRUE(contains(drawn.err, "_dri.so"));
+}
+
+TEST(Host, BackgroundStopsTheGameLoopUntilActivated) {
+    TempDir dir;
+    writeText(dir.file("s.txt"), "30 deactivate\n60 activate\n");
+    const RunResult r = runGame({"--no-render", "--frames", "120", "--script", dir.file("s.txt"), "--data-dir",
+                                 dir.file("d")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_TRUE(contains(r.err, "ran 120 frames (90 with the game running)")) << r.err;
+}
+
+TEST(Host, RecordWritesTheSessionInTheScriptFormat) {
+    TempDir dir;
+    const std::string script =
+        "1 tap 400 240\n"
+        "3 down 10 20\n"
+        "4 move 30 40\n"
+        "5 up 30 40\n"
+        "6 key back\n"
+        "7 deactivate\n"
+        "8 activate\n"
+        "9 purchase 1 40\n";
+    writeText(dir.file("s.txt"), script);
+    const RunResult r = runGame({"--no-render", "--frames", "12", "--seed", "77", "--date", "5/1/2016", "--script",
+                                 dir.file("s.txt"), "--record", dir.file("rec.txt"), "--data-dir", dir.file("d")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const std::string recorded = readText(dir.file("rec.txt"));
+    const eng::ScriptParseResult in = eng::parseScript(script), out = eng::parseScript(recorded);
+    ASSERT_TRUE(out.ok) << out.error << "\n" << recorded;
+    ASSERT_EQ(out.events.size(), in.events.size()) << recorded;
+    for (std::size_t i = 0; i < in.events.size(); ++i) {
+        EXPECT_EQ(eng::formatScriptEvent(out.events[i]), eng::formatScriptEvent(in.events[i]));
+        EXPECT_EQ(out.events[i].frame, in.events[i].frame);
+    }
+    std::map<std::string, std::string> header(out.header.begin(), out.header.end());
+    EXPECT_EQ(header["seed"], "77");
+    EXPECT_EQ(header["date"], "5/1/2016");
+    EXPECT_EQ(header["version"], CORALNEST_VERSION);
+}
+
+TEST(Host, RecordedSeedIsTheOneTheGameUsed) {
+    TempDir dir;
+    const RunResult r = runGame({"--no-render", "--frames", "3", "--record", dir.file("rec.txt"), "--data-dir",
+                                 dir.file("d")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const eng::ScriptParseResult rec = eng::parseScript(readText(dir.file("rec.txt")));
+    ASSERT_TRUE(rec.ok);
+    std::map<std::string, std::string> header(rec.header.begin(), rec.header.end());
+    ASSERT_FALSE(header["seed"].empty());
+    EXPECT_TRUE(contains(r.err, "seed " + header["seed"])) << r.err;
+}
+
+TEST(Host, DefaultDataFolderFollowsXdgThenHome) {
+    TempDir dir;
+    const RunResult xdg = runGame({"--no-render", "--frames", "2"},
+                                  {{"XDG_DATA_HOME", dir.file("xdg")}, {"HOME", dir.file("home1")}});
+    ASSERT_EQ(xdg.exitCode, 0) << describe(xdg);
+    EXPECT_TRUE(fileExists(dir.file("xdg/coralnest/coralnest.db")));
+    EXPECT_FALSE(fileExists(dir.file("home1")));
+
+    const RunResult home = runGame({"--no-render", "--frames", "2"},
+                                   {{"XDG_DATA_HOME", std::nullopt}, {"HOME", dir.file("home2")}});
+    ASSERT_EQ(home.exitCode, 0) << describe(home);
+    EXPECT_TRUE(fileExists(dir.file("home2/.local/share/coralnest/coralnest.db")));
+}
+
+TEST(Host, DamagedSaveIsKeptAsideAndTheGameStarts) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("d"));
+    writeText(dir.file("d/coralnest.db"), std::string(3000, '\x7f'));
+    const RunResult r = runGame({"--no-render", "--frames", "5", "--data-dir", dir.file("d")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_EQ(readText(dir.file("d/coralnest.db.corrupt-1")), std::string(3000, '\x7f'));
+    EXPECT_TRUE(contains(r.err, "coralnest.db.corrupt-1"));
+}
+
+TEST(Host, DesktopStartWithoutADisplayFallsBackToHeadless) {
+    TempDir dir;
+    auto env = kNoDisplay;
+    env["SDL_AUDIODRIVER"] = "dummy";
+    const RunResult r = runGame({"--frames", "10", "--data-dir", dir.file("d")}, env, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const std::string shot = dir.file("coralnest-screenshot.png");
+    expectGamePicture(shot, 800, 480);
+    EXPECT_TRUE(contains(r.out, shot)) << "says where the screenshot is: " << r.out;
+    EXPECT_TRUE(contains(r.err, "SDL_mixer")) << "desktop sound is on: " << r.err;
+}
+
+TEST(Host, NoSoundDeviceMeansSilentPlayNotAFailure) {
+    TempDir dir;
+    auto env = kNoDisplay;
+    env["SDL_AUDIODRIVER"] = "no-such-driver";
+    const RunResult r = runGame({"--frames", "5", "--screenshot", dir.file("s.png"), "--data-dir", dir.file("d")}, env);
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_TRUE(contains(r.err, "playing silently")) << r.err;
+}
+
+TEST(Host, DesktopWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const RunResult r = runGame({"-a", "-s", "-screen 0 1600x1000x24", CORALNEST_BINARY, "--frames", "20", "--mute",
+                                 "--screenshot", dir.file("win.png"), "--data-dir", dir.file("d")},
+                                {{"SDL_VIDEODRIVER", std::nullopt}}, "", "/usr/bin/xvfb-run");
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    // The window the application asked for: 1280 x 768.
+    expectGamePicture(dir.file("win.png"), 1280, 768);
+    EXPECT_FALSE(contains(r.out, "no display")) << "it ran in a real window";
+}
+
+}  // namespace
