@@ -9,6 +9,9 @@
 extern float WIDTH;
 extern float HEIGHT;
 
+// Ends the application startHook made, before the process does (tests, an orderly exit).
+void releaseStartedApplication();
+
 class GameApplication : public eng::Application {
 public:
     explicit GameApplication(const StartOptions& options = {});

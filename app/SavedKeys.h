@@ -10,9 +10,12 @@
 // and this one still does (so any build can read a store this one wrote), but
 // it also writes separated forms ("fish-diary-K-D", "free-box-D-M-Y") and reads
 // those first:
-//  - a diary day this build has opened since its first run is read only from
-//    the separated form; days before that (marker "diary-split-from") keep
-//    reading the old form exactly as stored;
+//  - at its first start on a store, this build copies every older diary day,
+//    exactly as stored, into the separated form (marker "diary-split-from":
+//    the first day it counts itself); from then on diary days are read from
+//    the separated form, and a day it opens never inherits an older day's
+//    count through a shared old key. Before that first start (the home
+//    scene's diary on an older store) the old form is read as stored;
 //  - a day key is read from the separated form, else from the old form unless
 //    another date of the year gives the same old key (then it is not trusted).
 // Nothing is deleted or rewritten, so nothing stored is lost.
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 
 namespace saved {
@@ -125,6 +129,8 @@ inline std::string fishDiarySplitKey(int kind, int day) {
 // First diary day written in the separated form (missing: every day is old-form).
 inline constexpr const char* kDiarySplitFrom = "diary-split-from";
 inline constexpr int kFishKinds = 13;
+// Older days copied at the first start (a corrupt day count must not stall it); later ones keep the old form.
+inline constexpr int kMaxMigratedDays = 10000;
 
 inline int diarySplitFrom() { return eng::Store::instance().getIntegerForKey(kDiarySplitFrom, INT_MAX); }
 
@@ -160,13 +166,30 @@ inline DiaryDay openDiaryDay(const eng::CalendarDate& date) {
     DiaryDay out;
     out.today = dateString(date);
     out.diaryIndex = kCountDiary.get();
+    if (out.diaryIndex < 0 || out.diaryIndex >= INT_MAX - 1) {
+        eng::logLine("coralnest", "saved diary day %d is out of range; starting the diary again", out.diaryIndex);
+        out.diaryIndex = 0;
+    }
     const bool dayStored = store.hasKey(dateTimeIndexKey(out.diaryIndex));
     const std::string stored = store.getStringForKey(dateTimeIndexKey(out.diaryIndex), out.today);
     const bool sameDay = stored == out.today;
     if (!sameDay) out.diaryIndex += 1;
     if (!store.hasKey(kDiarySplitFrom)) {
-        // A day an older build already counted today keeps its stored counts.
-        store.setIntegerForKey(kDiarySplitFrom, dayStored && sameDay ? out.diaryIndex + 1 : out.diaryIndex);
+        // First start of this build on this store. A day an older build
+        // already counted today keeps its stored counts.
+        const int splitFrom = dayStored && sameDay ? out.diaryIndex + 1 : out.diaryIndex;
+        // Copy every older day, as stored, into the separated form before the
+        // first write to the old form can overwrite a day that shares its key.
+        eng::Store::Transaction migration(store);
+        for (int day = 0; day < splitFrom && day < kMaxMigratedDays; ++day) {
+            for (int kind = 1; kind <= kFishKinds; ++kind) {
+                const std::string old = fishDiaryKey(kind, day);
+                const std::string split = fishDiarySplitKey(kind, day);
+                if (store.hasKey(old) && !store.hasKey(split)) store.setIntegerForKey(split, store.getIntegerForKey(old, 0));
+            }
+        }
+        store.setIntegerForKey(kDiarySplitFrom, splitFrom);
+        migration.commit();
     }
     for (int kind = kFishKinds; kind >= 1; --kind) {
         out.counts.emplace_back(kind, readFishDiary(kind, out.diaryIndex));

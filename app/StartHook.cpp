@@ -32,6 +32,8 @@ eng::Application* startHook(const StartOptions& options) {
     return slot.get();
 }
 
+void releaseStartedApplication() { applicationSlot().reset(); }
+
 void platformPurchaseResult(int kind, int amount) { java_inbound::deliverPurchaseResult(kind, amount); }
 
 void platformDeactivate() { java_inbound::deliverDeactivate(); }
