@@ -43,18 +43,19 @@ int LogCapture::count(const std::string& part) const {
 }
 
 Gl& Gl::get() {
-    static Gl gl;
-    return gl;
+    // Never torn down: closing the GL driver at exit leaves blocks that the
+    // leak checker of sanitizer builds reports against an unloaded library.
+    static union Holder {
+        Gl gl;
+        Holder() : gl() {}
+        ~Holder() {}
+    } holder;
+    return holder.gl;
 }
 
 Gl::Gl() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (window_.create("render tests", 160, 96, false, false)) renderer_ = eng::GlRenderer::create();
-}
-
-void Gl::shutdown() {
-    renderer_.reset();
-    window_.destroy();
 }
 
 Frame Gl::draw(eng::Node* root, int width, int height, eng::Size design) {

@@ -61,7 +61,6 @@ public:
     // Draws `root` (visited with the identity transform) in a viewport of
     // width x height pixels showing `design` units, and reads the frame back.
     Frame draw(eng::Node* root, int width, int height, eng::Size design = {});
-    void shutdown();
 
 private:
     Gl();
