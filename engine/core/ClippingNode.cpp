@@ -23,7 +23,11 @@ void ClippingNode::setStencil(Node* stencil) {
     RefPtr<Node> old = stencil_;
     // The stencil is not a child, but it lives and dies with this node's time in
     // the running scene, so that actions on it (a shrinking spotlight) run.
-    if (running_ && old) old->onExit();
+    if (old) {
+        if (running_) old->onExit();
+        // Dropped for good: its actions must not keep it alive in the action manager.
+        old->cleanup();
+    }
     stencil_ = stencil;
     if (running_ && stencil) stencil->onEnter();
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "RenderTestSupport.h"
+#include "engine/Action.h"
 #include "engine/ClippingNode.h"
+#include "engine/Director.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "support/TestSupport.h"
 
 namespace render_test {
 namespace {
@@ -200,6 +203,37 @@ TEST_F(ClippingRender, NestedMasksShowOnlyWhereBothAllow) {
     EXPECT_TRUE(near(f.atUp(16, 16), kBlack));
     EXPECT_TRUE(near(f.atUp(48, 16), kBlack));
     EXPECT_TRUE(near(f.atUp(2, 2), kBlue));
+}
+
+TEST(ClippingNodeLife, StencilRunsItsActionsWhileTheNodeIsInTheSceneAndStopsWhenReplaced) {
+    testing_support::resetEngine();
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    testing_support::stepFrames(1);
+
+    eng::Node* stencil = eng::Node::create();
+    eng::Node* hole = eng::Node::create();
+    hole->setScale(1.8f);
+    stencil->addChild(hole);
+    eng::RefPtr<eng::ClippingNode> clip = eng::ClippingNode::create(stencil);
+    hole->runAction(eng::ScaleTo::create(0.2f, 1.f));
+    testing_support::stepFrames(30);
+    EXPECT_FLOAT_EQ(hole->getScale(), 1.8f);  // not in the scene yet: waits
+
+    scene->addChild(clip);
+    EXPECT_TRUE(stencil->isRunning());
+    testing_support::stepFrames(30);
+    EXPECT_FLOAT_EQ(hole->getScale(), 1.f);
+
+    eng::RefPtr<eng::Node> old(stencil);
+    stencil->runAction(eng::RepeatForever::create(eng::ScaleTo::create(1.f, 2.f)));
+    clip->setStencil(eng::Node::create());
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_EQ(old->getNumberOfRunningActions(), 0u);
+
+    clip->removeFromParent();
+    EXPECT_FALSE(clip->getStencil()->isRunning());
+    testing_support::resetEngine();
 }
 
 }  // namespace
