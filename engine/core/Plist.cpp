@@ -275,6 +275,13 @@ bool parseNumber(const std::string& text, double& out) {
 
 }  // namespace
 
+Value::Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 const Value* Value::find(const std::string& key) const {
     for (const auto& entry : dict)
         if (entry.first == key) return &entry.second;

@@ -14,6 +14,15 @@ namespace eng::plist {
 
 struct Value {
     enum class Type { String, Integer, Real, Bool, Dict, Array };
+    // Defined where Value is complete: clang with libstdc++ cannot make them
+    // inline for a pair that holds the class being defined.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     Type type = Type::String;
     std::string text;      // string, integer, real (as written), date, data
     bool boolean = false;

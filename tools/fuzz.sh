@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each
+# for a while, starting from the checked-in corpus under tests/fuzz/corpus.
+#
+#   tools/fuzz.sh [SECONDS] [TARGET...]     (default 25 s each, every target)
+#
+# New inputs the fuzzer finds go to build-fuzz/corpus/<target> (kept between
+# runs, never into the checked-in corpus). A crash leaves its input in
+# build-fuzz/artifacts/<target>/ and makes the script fail; reproduce it with
+#   build-fuzz/tests/fuzz/fuzz_<target> build-fuzz/artifacts/<target>/crash-...
+# Targets run two at a time (CORALNEST_FUZZ_JOBS to change).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+seconds="${1:-25}"
+shift || true
+all=(plist fnt catalogue png script store)
+targets=("$@")
+[[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
+jobs="${CORALNEST_FUZZ_JOBS:-2}"
+build="${CORALNEST_FUZZ_BUILD:-$root/build-fuzz}"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCORALNEST_FUZZ=ON -DCORALNEST_TESTS=OFF -DCORALNEST_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+# Leaks are reported by the sanitizer build's tests; here they would only stop the fuzzer early.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+run_one() {
+  local t="$1"
+  local work="$build/corpus/$t" art="$build/artifacts/$t"
+  mkdir -p "$work" "$art"
+  local log="$build/artifacts/$t.log"
+  # -max_len bounds the inputs (largest seed is a few tens of kB); -rss_limit_mb
+  # keeps a hostile picture header from eating the machine.
+  if "$build/tests/fuzz/fuzz_$t" "$work" "$root/tests/fuzz/corpus/$t" \
+      -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+      -artifact_prefix="$art/" -print_final_stats=1 >"$log" 2>&1; then
+    echo "fuzz $t: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s)"
+  else
+    echo "fuzz $t: FAILED, see $log and $art/" >&2
+    grep -E 'ERROR:|runtime error|SUMMARY' "$log" | head -5 >&2 || true
+    return 1
+  fi
+}
+
+status=0
+pids=()
+names=()
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  pids+=($!)
+  names+=("$t")
+  if [[ ${#pids[@]} -ge $jobs ]]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+    names=("${names[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+exit $status
