@@ -194,10 +194,10 @@ TEST_F(JavaBridgeTest, HostileValuesReachTheReceiverLogged) {
 TEST_F(JavaBridgeTest, ReceiverMayBeTheFirstLayer) {
     eng::Scene* plain = eng::Scene::create();
     eng::Layer* other = eng::Layer::create();
-    ReceiverLayer* layer = ReceiverLayer::create();
+    eng::RefPtr<ReceiverLayer> layer(ReceiverLayer::create());  // outlives its scene below
     ReceiverLayer* second = ReceiverLayer::create();
     plain->addChild(other);
-    plain->addChild(layer);
+    plain->addChild(layer.get());
     plain->addChild(second);
     eng::Director::instance().replaceScene(plain);
     testing_support::stepFrames(1);

@@ -31,9 +31,26 @@ struct VmState {
     std::string why;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
 VmState& vmState() {
     static VmState state = [] {
         VmState s;
+        if (kUnderSanitizer) {
+            // The leak checker cannot stop the VM's threads at exit and aborts the run.
+            s.why = "the Java VM does not run under the address sanitizer's leak checker";
+            return s;
+        }
         if (!std::filesystem::exists(CORALNEST_TEST_JAVA_CLASSES "/.stamp")) {
             s.why = "the Java classes were not compiled";
             return s;
