@@ -21,13 +21,25 @@ int runDesktopLoop(RunContext& c) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     double pending = 0;  // seconds of real time not yet stepped
-    if (c.options.frames == 0) return 0;
+    if (c.options.frames == 0) {
+        c.finalScreenshot();  // nothing was drawn: reported as a failure
+        return 0;
+    }
 
     for (;;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (!handleDesktopEvent(c, event)) return 0;
-        if (stopRequested()) return 0;
+        bool quit = stopRequested();
+        while (!quit && SDL_PollEvent(&event)) quit = !handleDesktopEvent(c, event);
+        if (quit) {
+            // The shown frame is gone after the swap: one more is drawn for the picture.
+            if (!c.options.screenshot.empty()) {
+                c.beforeStep();
+                c.step();
+                c.finalScreenshot();
+                ++c.frame;
+            }
+            return 0;
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         pending += double(now - previous) / frequency;
