@@ -192,6 +192,8 @@ public:
 
 protected:
     friend struct GameSceneTestAccess;
+    // The dialog, stage, quest and guide tests (tests/play/PlayTwoSupport.h).
+    friend struct GameSceneDialogAccess;
 
     // --- shared helpers (GameScene.cpp) ---
     static const SceneFactory& homeSceneFactory();
@@ -236,6 +238,27 @@ protected:
     // What every kill does after the fish started dying: diary, payment (and
     // the stage and quest counts of the other play files).
     void countCatch(Fish* fish);
+
+    // --- pieces of items, stages, quests, prizes, guide, shop and top-up ---
+    // Stages.cpp: one fish of a bonus formation, prepared (not yet placed).
+    Fish* prepareBonusFish(int kind, int mapKind);
+    // Guide.cpp: the first-play guide's start (the mask, then its first step).
+    void startGuide();
+    void spawnGuideFish(float base);
+    // The ring on the shade and the hole in the stencil at `at`; the ring's z-order.
+    void showSpotlight(eng::Vec2 at, int ringZ);
+    void showGuideHint(int hint, eng::Vec2 at, float anchorY);
+    // Prizes.cpp: the prize text that rises from a panel, then closes it and resumes play.
+    void showPrizeText(const std::string& frameName, BoxXoay* panel, uint8_t startOpacity);
+    // Shop.cpp
+    void buildShopCannonPage(const eng::Size& box, const eng::Rect& info);
+    void buildShopItemPage(const eng::Size& box, const eng::Rect& info);
+    void fillCannonLabels(int cannon);
+    void fillGoodLabels(int good);
+    void buyGood(int good);
+    void buyCannonLevel(int cannon, int kind);
+    // TopUp.cpp: package button `pack` (0..5) of the top-up dialog.
+    void buildTopUpPackage(int pack);
 
     // --- members, in the order of the member table ---
     // (touchListener and keyListener come from WScene.)

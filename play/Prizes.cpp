@@ -1,8 +1,76 @@
-// Prize results and gifts: the free-money box.
+// Prize results and gifts: the spin wheel's and the chests' payouts, the
+// chest that fills every 10 minutes of play, and the free-money box.
 
+#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "sea/WheelSegments.h"
+#include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
+
+namespace {
+
+// What the chests pay: an empty one, and the one with the treasure.
+constexpr int kChestPrize = 200;
+constexpr int kTreasurePrize = 600;
+constexpr int kTimedGift = 50;
+constexpr float kPrizeTextRise = 100.f;
+constexpr float kPrizeTextSeconds = 3.f;
+constexpr float kPrizeTextFadeIn = 2.f;
+
+}  // namespace
+
+void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint8_t startOpacity) {
+    WSprite* text = WSprite::create(frameName);
+    addChild(text, 10);
+    text->setOpacity(startOpacity);
+    text->setPosition(panel->getPosition());
+    eng::RefPtr<BoxXoay> keep = panel;
+    text->runAction(eng::Sequence::create(eng::MoveBy::create(kPrizeTextSeconds, eng::Vec2(0.f, kPrizeTextRise)),
+                                          eng::CallFunc::create([this, keep] {
+                                              keep->hideBox();
+                                              resumeGame();
+                                          }),
+                                          eng::RemoveSelf::create(true)));
+    text->runAction(eng::FadeIn::create(kPrizeTextFadeIn));
+}
+
+void GameScene::resultEvent(int segment) {
+    showPrizeText(formatName("text-money-quay (%d).png", segment + 1), eventWheel.get(), 0);
+    // Prizes are whole amounts: added as integers, which keep every unit of a large balance.
+    money = addSaturated(money, static_cast<long long>(wheelSegmentPrize(segment)));
+    saved::kMoney.set(money);
+    loadInfoGame();
+}
+
+void GameScene::resultKhoBau(int result) {
+    playSound("sound-treasure.wav");
+    const bool treasureFound = result == 1;
+    showPrizeText(formatName("text-money-khobau (%d).png", treasureFound ? 2 : 1), treasureWheel.get(), 255);
+    money = addSaturated(money, treasureFound ? kTreasurePrize : kChestPrize);
+    saved::kMoney.set(money);
+    loadInfoGame();
+}
+
+void GameScene::gift10minutes() {
+    // Not ready while the countdown runs (the chest then carries a user object).
+    if (!treasure || treasure->getUserObject()) return;
+    money = addSaturated(money, kTimedGift);
+    treasure->stopAllActions();
+    // Straight to the engine: the animation changed the picture without the sprite's remembered name.
+    treasure->setSpriteFrame("treasure (1).png");
+
+    NumberSprite* plus = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
+    plus->insertNumber(static_cast<float>(kTimedGift), true);
+    plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
+    addChild(plus, 3);
+    plus->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
+
+    gift(0, treasure->getPosition());
+    treasure->setUserObject(eng::Node::create());
+    treasure->enableTouch(false);
+    giftCountdownLabel->setVisible(true);
+}
 
 void GameScene::giftOff(WSprite* box) {
     const int amount = box->getUserData();
