@@ -19,6 +19,7 @@
 #include "engine/Store.h"
 #include "engine/Texture.h"
 #include "hosts/Paths.h"
+#include "hosts/Replay.h"
 #include "hosts/RunContext.h"
 #include "hosts/SanitizerSupport.h"
 #include "hosts/Screenshot.h"
@@ -127,6 +128,10 @@ int runGame(Options o) {
         if (!script.ok) return argumentError(o.script + ": " + script.error);
         takeScriptHeader(o, script);
     }
+    if (!o.replay.empty()) {
+        std::string error;
+        if (!loadReplay(o.replay, o, script, error)) return argumentError(error);
+    }
     std::string assets = o.assetsDir;
     if (!assets.empty()) {
         if (!std::filesystem::is_directory(assets)) return argumentError("no asset folder " + assets);
@@ -138,7 +143,7 @@ int runGame(Options o) {
 
     RunContext c;
     c.options = o;
-    c.startTime = eng::Clock::instance().nowSeconds();
+    c.startTime = o.startClock >= 0 ? std::time_t(o.startClock) : eng::Clock::instance().nowSeconds();
     if (o.hasDate) eng::Clock::instance().pinDate(o.date);
     // A recording replays exactly only with the seed the game used.
     if (!o.record.empty() && !o.hasSeed) {
@@ -148,12 +153,14 @@ int runGame(Options o) {
     if (o.hasSeed) eng::logLine("host", "seed %ld", o.seed);
     if (!o.record.empty()) {
         std::string error;
-        const std::vector<std::pair<std::string, std::string>> header = {
+        std::vector<std::pair<std::string, std::string>> header = {
             {"seed", std::to_string(o.seed)},
             {"date", formatDate(eng::Clock::instance().today())},
             {"version", CORALNEST_VERSION},
             {"start", o.start},
         };
+        const HeaderLines extra = extraRecordHeader(o, c.startTime);
+        header.insert(header.end(), extra.begin(), extra.end());
         if (!c.recorder.open(o.record, header, error))
             return argumentError("cannot write the record " + o.record + ": " + error);
     }
@@ -178,6 +185,11 @@ int runGame(Options o) {
     } else {
         eng::Store::instance().open(storeFileIn(dataDir));
     }
+    if (!o.replay.empty() && !checkReplayStore(o, error)) {
+        eng::Store::instance().close();
+        return argumentError(error);
+    }
+    if (c.recorder.isOpen()) c.recorder.writeNote("saved-state", savedStateDigest());
 
     // Sound: SDL on the desktop; silent when muted, headless or without a device.
     const bool wantsWindow = !o.headless;
@@ -243,6 +255,7 @@ int runGame(Options o) {
     eng::logLine("host", "ran %ld frames (%llu with the game running)", c.frame,
                  static_cast<unsigned long long>(director.getTotalFrames()));
     if (!c.session->screenshotsOk()) c.failed = true;
+    if (c.recorder.isOpen()) c.recorder.writeNote("frames", std::to_string(c.frame));
     if (c.recorder.isOpen() && !c.recorder.close()) {
         eng::logLine("host", "the record %s is incomplete", o.record.c_str());
         c.failed = true;

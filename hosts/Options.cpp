@@ -73,7 +73,8 @@ std::string usageText() {
     return "usage: coralnest [--data-dir DIR] [--assets DIR] [--headless] [--no-render] [--frames N]\n"
            "                 [--seed N] [--date D/M/YYYY] [--size WxH] [--script FILE] [--record FILE]\n"
            "                 [--screenshot PATH] [--mute] [--fullscreen] [--log FILE] [--help]\n"
-           "                 [--start home|play] [--sandbox-store]\n"
+           "                 [--start home|play] [--sandbox-store] [--replay FILE] [--frame-hash]\n"
+           "                 [--autoplay]\n"
            "       coralnest store dump [--data-dir DIR]\n"
            "       coralnest store set [--data-dir DIR] KEY TYPE VALUE    (TYPE: int, bool or string)\n"
            "\n"
@@ -93,7 +94,12 @@ std::string usageText() {
            "  --fullscreen       start in full screen (F11 toggles)\n"
            "  --log FILE         also write the debug log to FILE\n"
            "  --start home|play  the first scene (default home)\n"
-           "  --sandbox-store    top-ups succeed at once (test purchases)\n";
+           "  --sandbox-store    top-ups succeed at once (test purchases)\n"
+           "  --replay FILE      play a --record recording back with its seed, date and start,\n"
+           "                     for as many frames as it ran (the data folder must hold the\n"
+           "                     saved game it started from)\n"
+           "  --frame-hash       print a hash of the last frame's pixels (\"frame-hash: ...\")\n"
+           "  --autoplay         a bot plays the game through the touch screen\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -103,6 +109,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         {"--data-dir", text(o.dataDir)},
         {"--assets", text(o.assetsDir)},
         {"--script", text(o.script)},
+        {"--replay", text(o.replay)},
         {"--record", text(o.record)},
         {"--screenshot", text(o.screenshot)},
         {"--log", text(o.log)},
@@ -115,6 +122,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--mute", &o.mute},
         {"--fullscreen", &o.fullscreen}, {"--help", &o.help}, {"--sandbox-store", &o.sandboxStore},
+        {"--frame-hash", &o.frameHash}, {"--autoplay", &o.autoplay},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
@@ -155,6 +163,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (o.noRender) o.headless = true;
     if (o.noRender && !o.screenshot.empty()) {
         error = "--screenshot needs drawing; it cannot be used with --no-render";
+        return false;
+    }
+    if (o.noRender && o.frameHash) {
+        error = "--frame-hash needs drawing; it cannot be used with --no-render";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || o.autoplay)) {
+        error = std::string("--replay plays its own input; it cannot be used with ") +
+                (o.autoplay ? "--autoplay" : "--script");
         return false;
     }
     return true;

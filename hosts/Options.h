@@ -26,6 +26,12 @@ struct Options {
     bool help = false;
     std::string start = "home";
     bool sandboxStore = false;
+    std::string replay;      // --replay FILE (hosts/Replay.h)
+    bool frameHash = false;  // --frame-hash: print a hash of the last frame
+    bool autoplay = false;   // --autoplay: the bot plays (hosts/Autoplay.h)
+    // Set from a recording's header by --replay, not by an option:
+    long startClock = -1;      // the clock at the recorded start (-1: now)
+    std::string replayDigest;  // the saved game the recording started from
 };
 
 // False with a one-line reason for anything malformed, unknown or missing.

@@ -34,6 +34,11 @@ void Recorder::write(const eng::ScriptEvent& event) {
     }
 }
 
+void Recorder::writeNote(const std::string& key, const std::string& value) {
+    if (!file_) return;
+    if (std::fprintf(file_, "# %s: %s\n", key.c_str(), value.c_str()) < 0 || std::fflush(file_) != 0) failed_ = true;
+}
+
 bool Recorder::close() {
     if (!file_) return !failed_;
     if (std::fclose(file_) != 0) failed_ = true;

@@ -23,6 +23,8 @@ public:
               std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     void write(const eng::ScriptEvent& event);
+    // A "# key: value" line (before the first event it joins the header).
+    void writeNote(const std::string& key, const std::string& value);
     // False when any write failed (disk full, ...).
     bool close();
 

@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "hosts/Replay.h"
 #include "hosts/Screenshot.h"
 
 namespace host {
@@ -20,6 +21,7 @@ void RunContext::afterStep() {
 }
 
 void RunContext::finalScreenshot() {
+    if (options.frameHash && !printFrameHash(eng::Director::instance().getRenderer())) failed = true;
     if (options.screenshot.empty()) return;
     if (!writeScreenshot(eng::Director::instance().getRenderer(), options.screenshot)) failed = true;
 }
