@@ -20,6 +20,9 @@ bool Video::startVideo(const std::string& driver, std::string& error) {
     if (videoStarted_) return true;
     // An explicit driver overrides SDL_VIDEODRIVER from the environment.
     if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    // SDL drops a click that comes right after the window got the focus; a
+    // tap on the sea is a tap, whether or not the window had the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;

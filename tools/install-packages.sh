@@ -9,7 +9,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil python3-numpy
-  xvfb xauth
+  xvfb xauth libxtst6
   clang libclang-rt-14-dev
 )
 # The Java bridge check needs a JDK; any installed one will do.

@@ -1,6 +1,7 @@
 #include "HostRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,14 +47,10 @@ std::vector<std::string> childEnvironment(const std::map<std::string, std::optio
 
 }  // namespace
 
-RunResult runGame(const std::vector<std::string>& args,
-                  const std::map<std::string, std::optional<std::string>>& env, const std::string& workDir,
-                  const std::string& program) {
-    RunResult result;
-    TempDir io;
-    const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
-
-    std::vector<std::string> argStrings = {program.empty() ? std::string(CORALNEST_BINARY) : program};
+Child::Child(const std::string& program, const std::vector<std::string>& args,
+             const std::map<std::string, std::optional<std::string>>& env, const std::string& outPath,
+             const std::string& errPath, const std::string& workDir) {
+    std::vector<std::string> argStrings = {program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
@@ -63,7 +60,7 @@ RunResult runGame(const std::vector<std::string>& args,
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    // No shell in between: arguments reach the game exactly as given.
+    // No shell in between: arguments reach the program exactly as given.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -71,16 +68,46 @@ RunResult runGame(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argStrings[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        result.err = std::string("cannot start: ") + std::strerror(rc);
+}
+
+Child::~Child() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+int Child::wait() {
+    if (pid_ <= 0) return -1;
+    if (!reaped_) {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return status_;
+}
+
+void Child::signal(int sig) {
+    if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+RunResult runGame(const std::vector<std::string>& args,
+                  const std::map<std::string, std::optional<std::string>>& env, const std::string& workDir,
+                  const std::string& program) {
+    RunResult result;
+    TempDir io;
+    const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
+    const std::string prog = program.empty() ? std::string(CORALNEST_BINARY) : program;
+    Child child(prog, args, env, outPath, errPath, workDir);
+    if (!child.started()) {
+        result.err = "cannot start " + prog;
         return result;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = child.wait();
     result.out = readText(outPath);
     result.err = readText(errPath);
     return result;

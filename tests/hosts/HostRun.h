@@ -19,6 +19,28 @@ RunResult runGame(const std::vector<std::string>& args,
                   const std::map<std::string, std::optional<std::string>>& env = {},
                   const std::string& workDir = "", const std::string& program = "");
 
+// A process running next to the test; killed (SIGKILL) if still running when the object goes.
+class Child {
+public:
+    // stdout and stderr go to the given files; descriptors without close-on-exec are inherited.
+    Child(const std::string& program, const std::vector<std::string>& args,
+          const std::map<std::string, std::optional<std::string>>& env, const std::string& outPath,
+          const std::string& errPath, const std::string& workDir = "");
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
+    // Exit status, -1 when killed by a signal.
+    int wait();
+    void signal(int sig);
+
+private:
+    int pid_ = -1;
+    bool reaped_ = false;
+    int status_ = -1;
+};
+
 // A fresh, empty folder removed when the object goes.
 class TempDir {
 public:
