@@ -33,6 +33,8 @@ void GameScene::changeGun(int step) {
         newType = currentGun;
     }
 
+    if (guideStep == 4) showGuide();
+
     if (isReady) {
         // Down out of sight, swap, back up; the gun cannot fire until open() has run.
         gun->stopAllActions();

@@ -26,7 +26,9 @@ float randomRewardScale() { return static_cast<float>(lrand48() % 2) * 0.1f + 0.
 }  // namespace
 
 void GameScene::countCatch(Fish* fish) {
+    checkChangeMap();
     updateDiary(fish->getType());
+    updateTask(fish, TaskTarget::kCatchFish);
     eatCoin(fish);
 }
 
@@ -87,6 +89,8 @@ void GameScene::growMoney(int amount) {
     if (amount < 1) {
         moneyNumber->insertNumber(static_cast<float>(money));
         moneyNumber->setDestiny(static_cast<float>(money));
+    } else {
+        updateLevel(amount);
     }
 }
 

@@ -54,6 +54,7 @@ void GameScene::laser(float direction) {
     container->setPosition(gun->getPosition());
     container->setRotation(direction);
     addChild(container.get());
+    updateTask(1, TaskTarget::kFireLaser);
 }
 
 void GameScene::checkLaser(eng::Node* container) {

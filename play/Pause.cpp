@@ -65,7 +65,13 @@ void GameScene::showBoxPause() {
 }
 
 void GameScene::onKeyBack() {
-    if (pauseBox->isVisible()) {
+    if (questBox && questBox->isVisible()) {
+        closeBoxQuest();
+    } else if (topUpBox && topUpBox->isVisible()) {
+        closeTopup();
+    } else if (shopBox && shopBox->isVisible()) {
+        closeBoxShop();
+    } else if (pauseBox->isVisible()) {
         resumeGame();
     } else {
         showBoxPause();

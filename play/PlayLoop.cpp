@@ -37,6 +37,9 @@ void GameScene::updateGame(float dt) {
     // Walk a snapshot: a step may add fish (a guide or stage call) while we go.
     const std::vector<eng::RefPtr<Fish>> snapshot = fishes;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) updateFish(it->get(), dt);
+    // Also once a frame on its own: a stage whose fish were all caught inside
+    // the window has no fish outside to run the check, and would never end.
+    if (isStageDone) checkChangeMap();
 
     if (!isStageDone && background && background->getPercentage() == 100.f && guideStep > 5) {
         if (spawnTimer >= spawnInterval) {
@@ -110,7 +113,9 @@ void GameScene::updateFish(Fish* fish, float dt) {
     if (fish->checkOutSide()) fish->setTimeOutSide(fish->getTimeOutSide() - dt);
 
     if (fish->getTimeOutSide() <= 0.f) {
+        // Hidden before the check: a bonus map the check starts may take this very fish.
         retireFish(fish);
+        checkChangeMap();
         return;
     }
 
@@ -127,6 +132,7 @@ void GameScene::updateFish(Fish* fish, float dt) {
             } else if (d > step) {
                 swimCircle(fish, step);
             } else {
+                checkChangeMap();
                 fish->stopAllActions();
                 fish->setPosition(fish->getEndPoint());
                 fish->setVisible(false);
@@ -137,6 +143,7 @@ void GameScene::updateFish(Fish* fish, float dt) {
 
     if (fish->isVisible()) {
         if (isStageDone && fish->checkOutSide()) {
+            checkChangeMap();
             if (!isBonusMap) {
                 fish->stopAllActions();
                 fish->setPosition(fish->getEndPoint());
@@ -148,6 +155,7 @@ void GameScene::updateFish(Fish* fish, float dt) {
             fish->setPosition(fish->getEndPoint());
             fish->setVisible(false);
             fish->runAction(eng::Hide::create());
+            showGuide();
         }
     }
 }

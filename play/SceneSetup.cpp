@@ -77,16 +77,23 @@ bool GameScene::init() {
     buildBackground();
     buildScreen();
     buildPrizeWheels();
+    createBoxShop();
+    createBoxTopUp();
     buildPauseBox();
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame", 0.f);
 
+    loadQuest();
+    closeBoxQuest();
     loadInfoGame();
 
     // The home scene's shop request is used up by this start, whether or not the shop opens.
+    if (!saved::kShop.get() || guideStep <= saved::kGuideShown) closeBoxShop();
     saved::kShop.set(false);
+    closeTopup();
 
     offerDailyFreeMoney();
+    if (guideStep == saved::kGuideNeverShown) startGuide();
     buildTreasure();
 
     resumeGame();
@@ -152,12 +159,15 @@ void GameScene::buildScreen() {
     const eng::Size shopSize = shopButton->getContentSize();
     shopButton->setPosition(shopSize.width / 2, win.height - shopSize.height / 2);
     shopButton->registerTouch();
+    shopButton->setOnTouchFunc([this] { showBoxShop(); });
     addChild(shopButton, 2);
+    createBoxQuest();
 
     WSprite* questButton = WSprite::create("bt-quest-game.png");
     questButton->setName("quest-button");
     questButton->setPosition(shopButton->getPositionX() + 5 + shopSize.width, shopButton->getPositionY());
     questButton->registerTouch();
+    questButton->setOnTouchFunc([this] { loadQuest(); });
     addChild(questButton, 2);
 
     buildCannonBar();
@@ -271,6 +281,7 @@ void GameScene::buildSupportBubbles() {
         bubble->registerTouch();
         bubble->enableOneClick(true);
         bubble->enableSwallow(false);
+        bubble->setOnTouchFunc([this, item] { chooseSuportItem(item); });
         addChild(bubble, 2);
 
         eng::Sprite* icon = frameSprite(formatName("mathang (%d).png", item));
@@ -321,6 +332,8 @@ void GameScene::buildPrizeWheels() {
     const eng::Size win = winSize();
     eventWheel = BoxXoay::createBox();
     treasureWheel = BoxXoay::createBoxKhoBau();
+    eventWheel->setOnResult([this](int segment) { resultEvent(segment); });
+    treasureWheel->setOnResult([this](int result) { resultKhoBau(result); });
     for (BoxXoay* wheel : {eventWheel.get(), treasureWheel.get()}) {
         wheel->setPosition(win.width / 2, win.height / 2);
         addChild(wheel);
@@ -389,6 +402,7 @@ void GameScene::buildTreasure() {
     // A user object marks the countdown as running.
     treasure->setUserObject(eng::Node::create());
     treasure->registerTouch();
+    treasure->setOnTouchFunc([this] { gift10minutes(); });
     addChild(treasure.get(), 3);
 
     giftCountdownLabel = eng::Label::createWithBMFont("font-normal.fnt", "00:00");

@@ -43,7 +43,9 @@ void GameScene::ccTouchMoved(eng::Touch* touch, eng::Event*) {
     if (selectedSupport && selectedSupport->isVisible()) selectedSupport->setPosition(touch->getLocation());
 }
 
-void GameScene::ccTouchEnded(eng::Touch*, eng::Event*) {}
+void GameScene::ccTouchEnded(eng::Touch*, eng::Event*) {
+    if (selectedSupport && selectedSupport->isVisible()) checkItemSuport(selectedSupport.get());
+}
 
 void GameScene::fireBullet(eng::Vec2 target) {
     if (isBusy) return;
@@ -83,7 +85,10 @@ void GameScene::fireBullet(eng::Vec2 target) {
     bullet->runAction(eng::Sequence::create(eng::MoveTo::create(flight, target),
                                             eng::CallFuncN::create([this](eng::Node* node) { checkBullet(node); })));
 
-    if (guideStep > 6) growMoney(-type);
+    if (guideStep > 6) {
+        growMoney(-type);
+        updateTask(type, TaskTarget::kSpend);
+    }
     playSound("sound-fire.wav");
 }
 
@@ -123,6 +128,7 @@ void GameScene::checkBullet(eng::Node* bulletNode) {
 
         if (guideStep > 6 || (guideStep == 2 && caught.size() > 1)) {
             for (auto c = caught.rbegin(); c != caught.rend(); ++c) (*c)->dead();
+            if (guideStep == 2) showGuide();
         }
         if (fish->isDead()) countCatch(fish);
     }

@@ -102,6 +102,8 @@ TEST_F(PlayLoopTest, TheChestCountsDownThenWaitsAnimatedForATap) {
 TEST_F(PlayLoopTest, AStillFishIsLeftAloneAndAFreedOneSwimsToItsExit) {
     GameScene& s = start();
     Access::isStageDone(s) = true;
+    // A still fish in sight keeps the ended stage from moving on to its bonus map.
+    placeFish(6, {100, 100});
     Fish* fish = placeFish(5, {300, 240});
     fish->setDirection({300, 240}, {900, 240});
     fish->setTheLuc(2000.f);
