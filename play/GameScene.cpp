@@ -134,7 +134,8 @@ WSprite* GameScene::showFreeCoinBox(int amount) {
     number->insertNumber(static_cast<float>(amount));
     number->setScale(1.5f);
     const eng::Size size = box->getContentSize();
-    number->setPosition(size.width / 2 - number->getWidth() / 2, size.height / 2 - 25);
+    // Centred on its drawn (scaled) width, so the amount sits in the middle of the box.
+    number->setPosition(size.width / 2 - number->getWidth() * number->getScaleX() / 2, size.height / 2 - 25);
     box->addChild(number);
     return box;
 }
