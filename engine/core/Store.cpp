@@ -198,8 +198,10 @@ int Store::openFile(const std::string& path, std::string& why) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // The integrity check is also the first read: garbage fails here with "not a database".
+    // The full check, not quick_check: quick_check passes a key index that has
+    // lost rows, and then sets land in duplicate rows that reads never find.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc, 1);
     std::string verdict;
     int rows = 0;
