@@ -38,6 +38,7 @@ struct X {
     KeyCode (*keycode)(Display*, KeySym) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     int (*setFocus)(Display*, Window, int, Time) = nullptr;
+    int (*resize)(Display*, Window, unsigned, unsigned) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
@@ -54,7 +55,7 @@ struct X {
                get(x11, queryTree, "XQueryTree") && get(x11, xfree, "XFree") &&
                get(x11, getAttributes, "XGetWindowAttributes") && get(x11, translate, "XTranslateCoordinates") &&
                get(x11, keycode, "XKeysymToKeycode") && get(x11, sync, "XSync") &&
-               get(x11, setFocus, "XSetInputFocus") && get(xtst, fakeMotion, "XTestFakeMotionEvent") &&
+               get(x11, setFocus, "XSetInputFocus") && get(x11, resize, "XResizeWindow") && get(xtst, fakeMotion, "XTestFakeMotionEvent") &&
                get(xtst, fakeButton, "XTestFakeButtonEvent") && get(xtst, fakeKey, "XTestFakeKeyEvent");
     }
 };
@@ -85,7 +86,7 @@ Window findWindow(X& x, Display* d) {
     return found;
 }
 
-TEST(DesktopInput, MouseKeysAndFocusReachTheGameAsTouchesBackKeyAndBackground) {
+TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackground) {
     X x;
     if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
@@ -163,6 +164,16 @@ TEST(DesktopInput, MouseKeysAndFocusReachTheGameAsTouchesBackKeyAndBackground) {
     x.setFocus(d, window, RevertToPointerRoot, CurrentTime);
     x.sync(d, False);
     ASSERT_TRUE(waitFor([&] { return readText(record).find(" activate") != std::string::npos; })) << readText(record);
+
+    // Made smaller, the window still shows the whole design area: its centre is still (400, 240).
+    x.resize(d, window, 640, 480);
+    x.sync(d, False);
+    ASSERT_TRUE(waitFor([&] { return x.getAttributes(d, window, &a) && a.width == 640 && a.height == 480; }));
+    x.translate(d, window, DefaultRootWindow(d), 0, 0, &left, &top, &unused);
+    step([&] { x.fakeMotion(d, -1, left + 480, top + 120, 0); });
+    step([&] { x.fakeButton(d, 1, True, 0); });
+    step([&] { x.fakeButton(d, 1, False, 0); });
+    ASSERT_TRUE(waitFor([&] { return readText(record).find("up 600 360") != std::string::npos; })) << readText(record);
     x.closeDisplay(d);
 
     game.signal(SIGTERM);
@@ -176,7 +187,7 @@ TEST(DesktopInput, MouseKeysAndFocusReachTheGameAsTouchesBackKeyAndBackground) {
         got.push_back(line.substr(line.find(' ') + 1));  // without the frame number
     }
     const std::vector<std::string> expected = {"down 400 240", "move 200 360", "up 200 360", "key back", "key back",
-                                               "deactivate", "activate"};
+                                               "deactivate",   "activate",     "down 600 360", "up 600 360"};
     // Motion can arrive in more than one piece; every other event is exact and in order.
     std::vector<std::string> withoutExtraMoves;
     for (const auto& g : got)
