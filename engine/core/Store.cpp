@@ -303,7 +303,7 @@ bool Store::get(const std::string& key, StoreType type, std::string& value) {
     if (rc == SQLITE_ROW) {
         StoreType stored;
         if (!typeFromCode(sqlite3_column_int(s, 0), stored)) {
-            warnType(key, storeTypeName(type), StoreType(-1));
+            warnType(key, storeTypeName(type), StoreType(-1));  // a type number we never write
         } else if (stored != type) {
             warnType(key, storeTypeName(type), stored);
         } else {
@@ -322,8 +322,11 @@ void Store::warnType(const std::string& key, const char* wanted, StoreType found
     if (std::find(typeWarned_.begin(), typeWarned_.end(), key) != typeWarned_.end()) return;
     typeWarned_.push_back(key);
     const bool known = found == StoreType::Int || found == StoreType::Bool || found == StoreType::String;
-    logLine(kTag, "key \"%s\" read as %s but holds %s; using the default", key.c_str(), wanted,
-            known ? storeTypeName(found) : "an unknown type");
+    if (known)
+        logLine(kTag, "key \"%s\" read as %s but holds %s; using the default", key.c_str(), wanted,
+                storeTypeName(found));
+    else
+        logLine(kTag, "key \"%s\" does not hold a valid %s; using the default", key.c_str(), wanted);
 }
 
 void Store::set(const std::string& key, StoreType type, const std::string& value) {
@@ -347,7 +350,7 @@ int Store::getIntegerForKey(const std::string& key, int defaultValue) {
     if (!get(key, StoreType::Int, text)) return defaultValue;
     int value = 0;
     if (parseInt(text, value)) return value;
-    warnType(key, "int", StoreType::String);
+    warnType(key, "int", StoreType(-1));
     return defaultValue;
 }
 
@@ -356,7 +359,7 @@ bool Store::getBoolForKey(const std::string& key, bool defaultValue) {
     if (!get(key, StoreType::Bool, text)) return defaultValue;
     if (text == "true") return true;
     if (text == "false") return false;
-    warnType(key, "bool", StoreType::String);
+    warnType(key, "bool", StoreType(-1));
     return defaultValue;
 }
 

@@ -141,6 +141,32 @@ TEST_F(StoreTest, MissingKeysAndWrongTypesGiveTheDefaultAndLogOnce) {
     EXPECT_TRUE(store().hasKey("flag"));
 }
 
+// Rows another program wrote are checked, not trusted.
+TEST_F(StoreTest, MalformedRowsGiveTheDefault) {
+    ASSERT_TRUE(store().open(file_.string()));
+    store().close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES('text-int', 0, '12abc'), ('big-int', 0, '99999999999'), "
+                           "('odd-bool', 1, 'yes'), ('alien', 7, 'x'), ('fine', 0, '-4')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(store().open(file_.string()));
+    EXPECT_EQ(store().getIntegerForKey("text-int", 5), 5);
+    EXPECT_EQ(store().getIntegerForKey("big-int", 5), 5);
+    EXPECT_EQ(store().getBoolForKey("odd-bool", true), true);
+    EXPECT_EQ(store().getStringForKey("alien", "d"), "d");
+    EXPECT_EQ(store().getIntegerForKey("fine", 5), -4);
+    for (const char* key : {"text-int", "big-int", "odd-bool", "alien"})
+        EXPECT_EQ(logLinesContaining(std::string("\"") + key + "\""), 1) << key;
+    // A listing leaves out what it cannot type.
+    std::vector<std::string> keys;
+    for (const auto& e : store().dump()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"big-int", "fine", "odd-bool", "text-int"}));
+}
+
 TEST_F(StoreTest, EverySetIsInTheFileWhenItReturns) {
     ASSERT_TRUE(store().open(file_.string()));
     store().setIntegerForKey("key-coin", 10);
