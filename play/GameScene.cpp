@@ -59,26 +59,11 @@ constexpr float kOnEdgeTolerance = 1e-3f;
 
 bool GameScene::checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA,
                                  float rotationB) {
-    const std::array<eng::Vec2, 4> b = turnedCorners(rectB, rotationB);
-    const std::array<eng::Vec2, 4> a = turnedCorners(rectA, rotationA);
-    // Edge i joins corner i and corner i - 1 (corner 3 before corner 0). Only
-    // crossing edges count: a rectangle wholly inside the other does not collide.
-    for (int i = 3; i >= 0; --i) {
-        const eng::Vec2& a1 = a[i];
-        const eng::Vec2& a0 = a[(i + 3) % 4];
-        for (int j = 3; j >= 0; --j) {
-            const eng::Vec2& b1 = b[j];
-            const eng::Vec2& b0 = b[(j + 3) % 4];
-            // Parallel edges "meet" at the origin, which counts only if it lies on both.
-            const eng::Vec2 p = eng::lineIntersectPoint(a1, a0, b1, b0);
-            if (!checkOutLine(a1, a0, p) && !checkOutLine(b1, b0, p)) return true;
-        }
-    }
-    return false;
+    return ::checkRectCollide(rectA, rectB, rotationA, rotationB, kOnEdgeTolerance);
 }
 
 bool GameScene::checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p) {
-    return p.distance(a) + b.distance(p) > a.distance(b) + kOnEdgeTolerance;
+    return ::checkOutLine(a, b, p, kOnEdgeTolerance);
 }
 
 eng::Size GameScene::winSize() const { return eng::Director::instance().getVisibleSize(); }

@@ -21,11 +21,12 @@ std::array<eng::Vec2, 4> turnedCorners(const eng::Rect& rect, float rotation) {
     return out;
 }
 
-bool checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p) {
-    return p.distance(a) + b.distance(p) > a.distance(b);
+bool checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p, float onEdgeTolerance) {
+    return p.distance(a) + b.distance(p) > a.distance(b) + onEdgeTolerance;
 }
 
-bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB) {
+bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB,
+                      float onEdgeTolerance) {
     const std::array<eng::Vec2, 4> b = turnedCorners(rectB, rotationB);
     const std::array<eng::Vec2, 4> a = turnedCorners(rectA, rotationA);
     // Edge i joins corner i and corner i - 1 (corner 3 before corner 0).
@@ -37,7 +38,9 @@ bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rota
             const eng::Vec2& b0 = b[(j + 3) % 4];
             // Parallel edges meet "at" the origin, which counts only if it lies on both.
             const eng::Vec2 p = eng::lineIntersectPoint(a1, a0, b1, b0);
-            if (!checkOutLine(a1, a0, p) && !checkOutLine(b1, b0, p)) return true;
+            if (!checkOutLine(a1, a0, p, onEdgeTolerance) && !checkOutLine(b1, b0, p, onEdgeTolerance)) {
+                return true;
+            }
         }
     }
     return false;

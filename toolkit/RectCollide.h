@@ -9,8 +9,12 @@
 
 #include "engine/Geometry.h"
 
-bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB);
-// p is off the segment ab: |pa| + |bp| > |ab| in float, no tolerance.
-bool checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p);
+//
+// onEdgeTolerance (design units, summed both ways) is how far a crossing point
+// may lie off an edge and still count as on it; 0 is the exact float test.
+bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB,
+                      float onEdgeTolerance = 0.f);
+// p is off the segment ab: |pa| + |bp| > |ab| + onEdgeTolerance, in float.
+bool checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p, float onEdgeTolerance = 0.f);
 // The turned corners, in the order (minX, maxY), (maxX, maxY), (maxX, minY), (minX, minY).
 std::array<eng::Vec2, 4> turnedCorners(const eng::Rect& rect, float rotation);

@@ -71,6 +71,26 @@ TEST(RectCollide, ParallelLinesMeetAtTheOrigin) {
     EXPECT_FALSE(checkOutLine({1, 0}, {5, 0}, eng::Vec2(5, 0)));
 }
 
+TEST(RectCollide, ToleranceCatchesEveryRealCrossing) {
+    // Two equal squares whose centres are closer than their inscribed circles
+    // reach always overlap, and neither can hold the other, so edges cross.
+    // The exact float test misses some of these (a crossing point measures a
+    // few ulps off its edge); a thousandth of a unit of slack finds them all.
+    int exactMisses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float angle = float(i) * 0.37f;
+        const float turnA = float(i % 90) * 1.3f, turnB = float(i % 53) * 6.7f;
+        const eng::Rect a(100, 100, 10, 10);
+        const eng::Rect b(100 + 7.f * std::sin(angle), 100 + 7.f * std::cos(angle), 10, 10);
+        EXPECT_TRUE(checkRectCollide(a, b, turnA, turnB, 1e-3f)) << "case " << i;
+        if (!checkRectCollide(a, b, turnA, turnB)) ++exactMisses;
+    }
+    RecordProperty("exact_misses", exactMisses);
+    // Slack never turns a clear miss into a hit.
+    EXPECT_FALSE(checkRectCollide({0, 0, 10, 10}, {11, 0, 10, 10}, 0, 0, 1e-3f));
+    EXPECT_FALSE(checkRectCollide({0, 0, 10, 10}, {9, 9, 10, 10}, 45, 0, 1e-3f));
+}
+
 TEST(WRectTest, SegmentIntersection) {
     float x = -1, y = -1;
     EXPECT_TRUE(WRect::_intersection(0, 0, 10, 10, 0, 10, 10, 0, &x, &y));
