@@ -240,6 +240,10 @@ int runGame(Options o) {
     // after the application exists and before it launches.
     if (headlessLoop && !o.noRender) openHeadlessVideo(c);
     c.app->applicationDidFinishLaunching();
+    if (o.autoplay) {
+        c.autoplay = std::make_unique<Autoplay>(o.hasSeed ? o.seed : long(c.startTime));
+        eng::logLine("autoplay", "the bot plays");
+    }
     if (!headlessLoop && !director.getRenderer() && !c.fellBack)
         director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
 
@@ -249,6 +253,7 @@ int runGame(Options o) {
     }
     const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
 
+    if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.player.remainingFrom(c.frame) > 0)
         eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
                      c.frame - 1);

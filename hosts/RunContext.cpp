@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "hosts/Replay.h"
 #include "hosts/Screenshot.h"
 
@@ -12,6 +13,11 @@ void RunContext::beforeStep() {
     // clock see the same time in every headless run of the same frames.
     if (pinTime) eng::Clock::instance().pinTime(startTime + std::time_t(frame / 60));
     for (const eng::ScriptEvent& e : player.inputsFor(frame)) session->apply(e);
+    if (autoplay) {
+        for (const eng::ScriptEvent& e : autoplay->inputsFor(frame)) session->apply(e);
+        // Once a minute of game time, what the bot has done.
+        if (frame > 0 && frame % 3600 == 0) eng::logLine("autoplay", "%s", autoplay->summary(frame).c_str());
+    }
 }
 
 void RunContext::step() { eng::Director::instance().mainLoop(kStepSeconds); }

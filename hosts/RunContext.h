@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/Autoplay.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
 #include "hosts/ScriptPlayer.h"
@@ -26,6 +27,7 @@ struct RunContext {
     Recorder recorder;
     ScriptPlayer player;
     std::unique_ptr<Session> session;
+    std::unique_ptr<Autoplay> autoplay;  // --autoplay
 
     long frame = 0;              // frames run so far (the frame number of the next one)
     bool fellBack = false;       // asked for a window, ran headless

@@ -190,6 +190,16 @@ public:
     // --- cannon change (CannonChange.cpp) ---
     void changeGun(int step);
 
+    // --- read-only views for the host's playing bot and its soak checks ---
+    int getMoney() const { return money; }
+    int getCoin() const { return coin; }
+    bool isPlayBusy() const { return isBusy; }
+    int getGuideStep() const { return guideStep; }
+    int getGunSpeedLevel() const { return gunSpeedLevel; }
+    const std::vector<int>& getSupportCounts() const { return supportCounts; }
+    std::size_t getFishPoolSize() const { return fishes.size(); }
+    Gun* getGun() const { return gun.get(); }
+
 protected:
     friend struct GameSceneTestAccess;
     // The dialog, stage, quest and guide tests (tests/play/PlayTwoSupport.h).
