@@ -1,0 +1,245 @@
+// The shop: cannon upgrades and unlocks for money, goods for coins.
+
+#include "PlayTwoSupport.h"
+
+#include "app/SavedKeys.h"
+#include "toolkit/NameFormat.h"
+
+namespace play_test {
+namespace {
+
+class ShopTest : public PlayTwoTest {
+protected:
+    void SetUp() override {
+        PlayTwoTest::SetUp();
+        quietStore();
+    }
+    GameScene& openShop() {
+        GameScene& s = start();
+        tapNode(named("shop-button"));
+        EXPECT_TRUE(Dialogs::shopBox(s)->isVisible());
+        return s;
+    }
+    // The right half of the tab switch is the item page, the left half the cannons.
+    void showPage(int page) {
+        TabButton* tab = Dialogs::shopTabButton(*scene);
+        const float quarter = tab->getContentSize().width / 4;
+        tap(worldCentre(tab) + eng::Vec2(page == 1 ? quarter : -quarter, 0));
+    }
+    void tapCannon(int n) { tapNode(named(formatName("shop-cannon%d", n))); }
+    void tapGood(int n) { tapNode(named(formatName("shop-good%d", n))); }
+    static std::string text(eng::Label* label) { return label ? label->getString() : "<none>"; }
+    bool rowHasLock(int n) {
+        return findNamed(Dialogs::shopNodes(*scene)[n - 1].get(), "lock") != nullptr;
+    }
+};
+
+TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
+    GameScene& s = openShop();
+    EXPECT_TRUE(Access::isBusy(s));
+    EXPECT_TRUE(Dialogs::shopGunPage(s)->isVisible());
+    EXPECT_FALSE(Dialogs::shopItemPage(s)->isVisible());
+    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), "Gold");
+    EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "500");
+
+    EXPECT_EQ(Dialogs::shopItem(s), 1);
+    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), "Power: 1/20");
+    EXPECT_EQ(text(Dialogs::speedLevelLabel(s)), "Speed: 1/10");
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "300  Upgrade");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "300  Upgrade");
+
+    // Owned cannons: each level costs (level + 1) x the cannon's base price.
+    const int base[] = {0, 150, 300, 450, 600, 750, 900, 1050};
+    for (int n = 1; n <= 7; ++n) {
+        tapCannon(n);
+        EXPECT_EQ(Dialogs::shopItem(s), n);
+        EXPECT_EQ(Dialogs::shopGun(s)->getType(), n);
+        EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), std::to_string(2 * base[n]) + "  Upgrade");
+        EXPECT_TRUE(named("shop-damage")->isVisible());
+        EXPECT_FALSE(rowHasLock(n));
+    }
+
+    // Cannon 8 is the next to unlock: only the unlock button, at twice its base price.
+    tapCannon(8);
+    EXPECT_EQ(Dialogs::shopItem(s), 8);
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Unlock");
+    EXPECT_FALSE(named("shop-damage")->isVisible());
+    EXPECT_FALSE(Dialogs::damageLevelLabel(s)->isVisible());
+    EXPECT_TRUE(rowHasLock(8));
+    EXPECT_EQ(Dialogs::shopNodes(s)[8]->getimageNameNow(), "gun-shop9 (1).png");
+
+    // Cannon 9 cannot be chosen yet.
+    const eng::Vec2 frameAt = Dialogs::shopGunFrame(s)->getPosition();
+    tapCannon(9);
+    EXPECT_EQ(Dialogs::shopItem(s), 8);
+    EXPECT_EQ(Dialogs::shopGunFrame(s)->getPosition(), frameAt);
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Unlock");
+
+    // Back closes the shop, which resumes play.
+    backKey();
+    EXPECT_FALSE(Dialogs::shopBox(s)->isVisible());
+    EXPECT_FALSE(Access::isBusy(s));
+    EXPECT_FALSE(Access::pauseBox(s)->isVisible());
+}
+
+TEST_F(ShopTest, Unlocking8Costs2400AndMovesTheLockToCannon9) {
+    saved::kMoney.set(2400);
+    // Quest 7 counts spending.
+    saved::kIndexQuest.set(8);
+    GameScene& s = openShop();
+    tapCannon(8);
+    tapNode(named("shop-speed"));
+    EXPECT_EQ(Access::money(s), 0);
+    EXPECT_EQ(saved::kMoney.get(), 0);
+    EXPECT_EQ(Access::unlockedGun(s), 8);
+    EXPECT_EQ(saved::kUnlockGun.get(), 8);
+    EXPECT_EQ(saved::getSpeedGunLevel(8), 1);
+    EXPECT_EQ(Access::moneyNumber(s)->getNumber(), 0);
+    EXPECT_EQ(Dialogs::currentTask(s)->getArrayTask()[1].getCurrentQuantity(), 2400);
+
+    EXPECT_FALSE(rowHasLock(8));
+    EXPECT_TRUE(rowHasLock(9));
+    EXPECT_EQ(Dialogs::shopNodes(s)[8]->getimageNameNow(), "gun-shop9 (2).png");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Upgrade");
+    EXPECT_TRUE(named("shop-damage")->isVisible());
+    tapCannon(9);
+    EXPECT_EQ(Dialogs::shopItem(s), 9);
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "6000  Unlock");
+
+    // Short of money the top-up dialog opens over the shop and nothing is bought.
+    tapNode(named("shop-speed"));
+    EXPECT_TRUE(Dialogs::topUpBox(s)->isVisible());
+    EXPECT_EQ(Access::unlockedGun(s), 8);
+}
+
+TEST_F(ShopTest, LevelsStopAtTheirLimits) {
+    saved::setDameGunLevel(3, 19);
+    saved::setSpeedGunLevel(3, 10);
+    saved::kMoney.set(9000);
+    GameScene& s = openShop();
+    tapCannon(3);
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "9000  Upgrade");
+    tapNode(named("shop-damage"));
+    EXPECT_EQ(Access::money(s), 0);
+    EXPECT_EQ(saved::getDameGunLevel(3), 20);
+    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), "Power: 20/20");
+
+    // At the limit: with the money nothing happens, without it the top-up dialog opens.
+    Access::money(s) = 100000;
+    tapNode(named("shop-damage"));
+    tapNode(named("shop-speed"));
+    EXPECT_EQ(Access::money(s), 100000);
+    EXPECT_EQ(saved::getDameGunLevel(3), 20);
+    EXPECT_EQ(saved::getSpeedGunLevel(3), 10);
+    EXPECT_FALSE(Dialogs::topUpBox(s)->isVisible());
+    Access::money(s) = 100;
+    tapNode(named("shop-damage"));
+    EXPECT_TRUE(Dialogs::topUpBox(s)->isVisible());
+    EXPECT_EQ(Access::money(s), 100);
+}
+
+TEST_F(ShopTest, TheCannonInUseShootsWithItsNewLevelAtOnce) {
+    saved::kMoney.set(1000);
+    GameScene& s = openShop();
+    tapNode(named("shop-damage"));
+    tapNode(named("shop-speed"));
+    EXPECT_EQ(Access::money(s), 400);
+    EXPECT_EQ(Access::gunDamageLevel(s), 2);
+    EXPECT_EQ(Dialogs::gunSpeedLevel(s), 2);
+    // Another cannon's upgrade leaves the one in use as it was.
+    tapCannon(2);
+    Access::money(s) = 1000;
+    tapNode(named("shop-damage"));
+    EXPECT_EQ(saved::getDameGunLevel(2), 2);
+    EXPECT_EQ(Access::gunDamageLevel(s), 2);
+    EXPECT_EQ(Access::currentGun(s), 1);
+}
+
+TEST_F(ShopTest, BuyingTheRefillGoodThreeTimesRaisesTheThresholdTo275) {
+    saved::kCoin.set(40);
+    GameScene& s = openShop();
+    showPage(1);
+    EXPECT_TRUE(Dialogs::shopItemPage(s)->isVisible());
+    EXPECT_FALSE(Dialogs::shopGunPage(s)->isVisible());
+    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), "Pearls");
+    EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "40");
+    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "20    Buy");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "You own: 3");
+
+    tapGood(4);
+    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "10    Buy");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill below 200, next 225");
+    for (int i = 0; i < 3; ++i) tapNode(named("shop-buy"));
+    EXPECT_EQ(Access::coin(s), 10);
+    EXPECT_EQ(saved::kCoin.get(), 10);
+    EXPECT_EQ(Access::supportCounts(s)[3], 3);
+    EXPECT_EQ(saved::getSuport(4), 3);
+    EXPECT_EQ(Access::moneyReborn(s), 275);
+    EXPECT_EQ(saved::kMoneyReborn.get(), 275);
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill below 275, next 300");
+    EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "10");
+    EXPECT_EQ(Access::coinNumber(s)->getNumber(), 10);
+}
+
+TEST_F(ShopTest, TooFewCoinsOpenTheTopUpOverThePausedShop) {
+    saved::kCoin.set(7);
+    GameScene& s = openShop();
+    showPage(1);
+    tapGood(2);
+    tapNode(named("shop-buy"));
+    EXPECT_TRUE(Dialogs::topUpBox(s)->isVisible());
+    EXPECT_EQ(Access::coin(s), 7);
+    EXPECT_EQ(Access::supportCounts(s)[1], 3);
+
+    tapNode(named("topup-close"));
+    EXPECT_FALSE(Dialogs::topUpBox(s)->isVisible());
+    EXPECT_TRUE(Dialogs::shopBox(s)->isVisible());
+    EXPECT_TRUE(Access::isBusy(s));
+    tapNode(named("shop-close"));
+    EXPECT_FALSE(Dialogs::shopBox(s)->isVisible());
+    EXPECT_FALSE(Access::isBusy(s));
+}
+
+TEST_F(ShopTest, EachPageKeepsItsOwnChosenRow) {
+    // Quest 7 counts spending.
+    saved::kIndexQuest.set(8);
+    GameScene& s = openShop();
+    tapCannon(5);
+    showPage(1);
+    EXPECT_EQ(Dialogs::shopItem(s), 1);
+    tapGood(3);
+    tapNode(named("shop-buy"));
+    EXPECT_EQ(Access::supportCounts(s)[2], 4);
+    EXPECT_EQ(Access::coin(s), 2);
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "You own: 4");
+    EXPECT_EQ(Dialogs::currentTask(s)->getArrayTask()[1].getCurrentQuantity(), 8);
+
+    showPage(0);
+    EXPECT_EQ(Dialogs::shopItem(s), 5);
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "1500  Upgrade");
+    EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "500");
+    tapNode(named("shop-damage"));
+    EXPECT_EQ(saved::getDameGunLevel(5), 1);
+    EXPECT_TRUE(Dialogs::topUpBox(s)->isVisible());
+}
+
+TEST_F(ShopTest, TheHomeScenesRequestOpensTheShopOnlyAfterTheGuide) {
+    // A guide that is about to run (key 0) keeps the shop shut.
+    for (int guide : {7, 0}) {
+        SCOPED_TRACE(guide);
+        freshInstall();
+        quietStore();
+        saved::kGuide.set(guide);
+        saved::kShop.set(true);
+        GameScene& s = start();
+        EXPECT_EQ(Dialogs::shopBox(s)->isVisible(), guide == 7);
+        EXPECT_FALSE(saved::kShop.get());
+        // The sea goes on behind a shop opened this way.
+        EXPECT_EQ(Access::isBusy(s), false);
+        EXPECT_FALSE(Dialogs::topUpBox(s)->isVisible());
+        EXPECT_FALSE(Dialogs::questBox(s)->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace play_test
