@@ -9,6 +9,7 @@
 // fresh store starts.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ public:
     // Sorted by key.
     std::vector<StoreEntry> dump();
 
+    // Sees every group of sets just before it lands: a set made outside a
+    // transaction alone, the sets of an outermost transaction at its commit
+    // (without those of inner ones that rolled back). For the crash tests'
+    // record of completed saves; none by default, and then nothing is kept.
+    using CommitObserver = std::function<void(const std::vector<StoreEntry>& group)>;
+    void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
+
     // All sets between construction and commit() land atomically; a
     // Transaction destroyed without commit() rolls back. Nested ones join the
     // outer: their sets land when the outermost commits, and an inner one
@@ -80,6 +88,9 @@ private:
     sqlite3_stmt* selectStmt_ = nullptr;
     sqlite3_stmt* upsertStmt_ = nullptr;
     sqlite3_stmt* dumpStmt_ = nullptr;
+    CommitObserver observer_;
+    std::vector<StoreEntry> pending_;  // sets of the open transaction, for the observer
+    std::vector<std::size_t> marks_;   // pending_'s size when each level began
     // Keys already reported as read with the wrong type (one log line each).
     std::vector<std::string> typeWarned_;
     void set(const std::string& key, StoreType type, const std::string& value);

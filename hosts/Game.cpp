@@ -164,6 +164,14 @@ int runGame(Options o) {
         if (!c.recorder.open(o.record, header, error))
             return argumentError("cannot write the record " + o.record + ": " + error);
     }
+    if (!o.soakReport.empty()) {
+        c.soak = std::make_unique<SoakMonitor>(o.soakReport);
+        if (!c.soak->isOpen()) return argumentError("cannot write the soak report " + o.soakReport);
+    }
+    if (!o.saveLog.empty()) {
+        c.saveLog = std::make_unique<SaveLog>(o.saveLog, &c.frame);
+        if (!c.saveLog->isOpen()) return argumentError("cannot write the save log " + o.saveLog);
+    }
     c.options = o;
     c.player = ScriptPlayer(script.events);
     installStopSignals();
@@ -254,6 +262,7 @@ int runGame(Options o) {
     const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
 
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
+    if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
     if (c.player.remainingFrom(c.frame) > 0)
         eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
                      c.frame - 1);
@@ -280,6 +289,7 @@ int runGame(Options o) {
     director.setViewFactory(nullptr);
     c.video.close();
     eng::Audio::instance().setBackend(nullptr);
+    c.saveLog.reset();
     eng::Store::instance().close();
     SDL_Quit();
     if (loopStatus != 0) return loopStatus;

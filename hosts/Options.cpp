@@ -74,7 +74,7 @@ std::string usageText() {
            "                 [--seed N] [--date D/M/YYYY] [--size WxH] [--script FILE] [--record FILE]\n"
            "                 [--screenshot PATH] [--mute] [--fullscreen] [--log FILE] [--help]\n"
            "                 [--start home|play] [--sandbox-store] [--replay FILE] [--frame-hash]\n"
-           "                 [--autoplay]\n"
+           "                 [--autoplay] [--soak-report FILE] [--save-log FILE]\n"
            "       coralnest store dump [--data-dir DIR]\n"
            "       coralnest store set [--data-dir DIR] KEY TYPE VALUE    (TYPE: int, bool or string)\n"
            "\n"
@@ -99,7 +99,11 @@ std::string usageText() {
            "                     for as many frames as it ran (the data folder must hold the\n"
            "                     saved game it started from)\n"
            "  --frame-hash       print a hash of the last frame's pixels (\"frame-hash: ...\")\n"
-           "  --autoplay         a bot plays the game through the touch screen\n";
+           "  --autoplay         a bot plays the game through the touch screen\n"
+           "  --soak-report FILE watch a long run for growing counts and unexplained balance\n"
+           "                     changes; one line per second to FILE, failure status if any\n"
+           "  --save-log FILE    write every group of saved keys to FILE before it is saved\n"
+           "                     (for crash tests)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -110,6 +114,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         {"--assets", text(o.assetsDir)},
         {"--script", text(o.script)},
         {"--replay", text(o.replay)},
+        {"--soak-report", text(o.soakReport)},
+        {"--save-log", text(o.saveLog)},
         {"--record", text(o.record)},
         {"--screenshot", text(o.screenshot)},
         {"--log", text(o.log)},

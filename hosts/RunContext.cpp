@@ -23,6 +23,8 @@ void RunContext::beforeStep() {
 void RunContext::step() { eng::Director::instance().mainLoop(kStepSeconds); }
 
 void RunContext::afterStep() {
+    if (soak) soak->afterStep(frame);
+    if (saveLog) saveLog->afterStep(frame);
     for (const eng::ScriptEvent& e : player.screenshotsFor(frame)) session->apply(e);
 }
 

@@ -9,8 +9,10 @@
 #include "hosts/Autoplay.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
+#include "hosts/SaveLog.h"
 #include "hosts/ScriptPlayer.h"
 #include "hosts/Session.h"
+#include "hosts/SoakMonitor.h"
 #include "hosts/Video.h"
 
 namespace eng { class Application; }
@@ -28,6 +30,8 @@ struct RunContext {
     ScriptPlayer player;
     std::unique_ptr<Session> session;
     std::unique_ptr<Autoplay> autoplay;  // --autoplay
+    std::unique_ptr<SoakMonitor> soak;   // --soak-report
+    std::unique_ptr<SaveLog> saveLog;    // --save-log
 
     long frame = 0;              // frames run so far (the frame number of the next one)
     bool fellBack = false;       // asked for a window, ran headless

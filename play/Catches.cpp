@@ -7,6 +7,7 @@
 
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/WSupport.h"
 
@@ -85,7 +86,8 @@ void GameScene::eatCoin(Fish* fish) {
 }
 
 void GameScene::growMoney(int amount) {
-    money = addSaturated(money, amount);
+    money = MoneyLedger::change(LedgerBalance::Money, amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, money,
+                                addSaturated(money, amount));
     if (amount < 1) {
         moneyNumber->insertNumber(static_cast<float>(money));
         moneyNumber->setDestiny(static_cast<float>(money));

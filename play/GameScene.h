@@ -198,6 +198,8 @@ public:
     int getGunSpeedLevel() const { return gunSpeedLevel; }
     const std::vector<int>& getSupportCounts() const { return supportCounts; }
     std::size_t getFishPoolSize() const { return fishes.size(); }
+    // Seconds toward the next automatic save (it only runs while saves may happen).
+    float getSaveTimer() const { return saveTimer; }
     Gun* getGun() const { return gun.get(); }
 
 protected:

@@ -8,6 +8,7 @@
 
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/TERNMath.h"
 #include "toolkit/TERNSupport.h"
 
@@ -70,7 +71,7 @@ void GameScene::updateRefill(float dt) {
         rebornCountdown -= dt;
         if (rebornCountdown < 0.f) {
             rebornCountdown = kRefillInterval;
-            money += 1;
+            money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, money + 1);
             moneyNumber->insertNumber(static_cast<float>(money));
         }
     }

@@ -4,6 +4,7 @@
 #include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "sea/WheelSegments.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
@@ -38,7 +39,8 @@ void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint
 void GameScene::resultEvent(int segment) {
     showPrizeText(formatName("text-money-quay (%d).png", segment + 1), eventWheel.get(), 0);
     // Prizes are whole amounts: added as integers, which keep every unit of a large balance.
-    money = addSaturated(money, static_cast<long long>(wheelSegmentPrize(segment)));
+    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Prize, money,
+                                addSaturated(money, static_cast<long long>(wheelSegmentPrize(segment))));
     saved::kMoney.set(money);
     loadInfoGame();
 }
@@ -47,7 +49,8 @@ void GameScene::resultKhoBau(int result) {
     playSound("sound-treasure.wav");
     const bool treasureFound = result == 1;
     showPrizeText(formatName("text-money-khobau (%d).png", treasureFound ? 2 : 1), treasureWheel.get(), 255);
-    money = addSaturated(money, treasureFound ? kTreasurePrize : kChestPrize);
+    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Prize, money,
+                                addSaturated(money, treasureFound ? kTreasurePrize : kChestPrize));
     saved::kMoney.set(money);
     loadInfoGame();
 }
@@ -55,7 +58,7 @@ void GameScene::resultKhoBau(int result) {
 void GameScene::gift10minutes() {
     // Not ready while the countdown runs (the chest then carries a user object).
     if (!treasure || treasure->getUserObject()) return;
-    money = addSaturated(money, kTimedGift);
+    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, addSaturated(money, kTimedGift));
     treasure->stopAllActions();
     // Straight to the engine: the animation changed the picture without the sprite's remembered name.
     treasure->setSpriteFrame("treasure (1).png");
@@ -74,7 +77,7 @@ void GameScene::gift10minutes() {
 
 void GameScene::giftOff(WSprite* box) {
     const int amount = box->getUserData();
-    money = addSaturated(money, amount);
+    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, addSaturated(money, amount));
 
     const eng::Vec2 centre(400.f, 240.f);
     NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");

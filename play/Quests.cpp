@@ -7,8 +7,10 @@
 #include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
+#include "engine/Store.h"
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/WSupport.h"
@@ -164,6 +166,9 @@ void GameScene::updateTask(int value, int code) {
         if (target.getCurrentQuantity() < target.getQuantity()) return;
     }
 
+    // The reward's save and the next quest's number land together: a crash
+    // in between would hand out the same quest, and its reward, again.
+    eng::Store::Transaction questDone(eng::Store::instance());
     completeQuest();
     currentTask->getArrayTask().clear();
     currentTask.reset();
@@ -177,6 +182,7 @@ void GameScene::updateTask(int value, int code) {
     }
     currentTask = TaskGame::getTask(k);
     saved::kIndexQuest.set(addSaturated(k, 1));
+    questDone.commit();
 }
 
 void GameScene::completeQuest() {
@@ -191,11 +197,11 @@ void GameScene::completeQuest() {
     if (currentTask->isCoin()) {
         icon = frameSprite("xu1.png");
         gift(0, kRewardFlyFrom);
-        money = addSaturated(money, bonus);
+        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Reward, money, addSaturated(money, bonus));
     } else {
         icon = frameSprite("icon-xo.png");
         gift(1, kRewardFlyFrom);
-        coin = addSaturated(coin, bonus);
+        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Reward, coin, addSaturated(coin, bonus));
     }
     icon->setScale(0.6f);
     icon->setPosition(kBannerIconAt);

@@ -10,8 +10,10 @@
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Store.h"
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 
@@ -350,6 +352,10 @@ void GameScene::fillCannonLabels(int cannon) {
 }
 
 void GameScene::payItem(int kind) {
+    // A purchase lands whole: the price with the good or the cannon (unlock and
+    // level), and the refill threshold the labels write after it. A crash in
+    // between never keeps one without the other.
+    eng::Store::Transaction purchase(eng::Store::instance());
     if (shopTab == 1) {
         buyGood(shopItem);
     } else {
@@ -359,6 +365,7 @@ void GameScene::payItem(int kind) {
     coinNumber->insertNumber(static_cast<float>(coin));
     changeTab(shopTab);
     chooseItem(shopItem);
+    purchase.commit();
 }
 
 void GameScene::buyGood(int good) {
@@ -370,7 +377,7 @@ void GameScene::buyGood(int good) {
     }
     updateTask(price, TaskTarget::kSpend);
     playSound("sound-tip.wav");
-    coin -= price;
+    coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Purchase, coin, coin - price);
     saved::kCoin.set(coin);
     supportCounts[good - 1] = addSaturated(supportCounts[good - 1], 1);
     saved::setSuport(good, supportCounts[good - 1]);
@@ -393,7 +400,7 @@ void GameScene::buyCannonLevel(int cannon, int kind) {
             unlockedGun += 1;
             saved::kUnlockGun.set(unlockedGun);
         }
-        money = static_cast<int>(money - price);
+        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Purchase, money, static_cast<int>(money - price));
         saved::kMoney.set(money);
         if (isDamage) {
             saved::setDameGunLevel(cannon, static_cast<int>(newLevel));

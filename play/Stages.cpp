@@ -11,6 +11,7 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 
@@ -71,7 +72,7 @@ void GameScene::updateLevel(int amount) {
         }
         showQuaMan();
         expToLevel = experienceToFinish(level);
-        coin = addSaturated(coin, kLevelUpCoins);
+        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Reward, coin, addSaturated(coin, kLevelUpCoins));
 
         const eng::Vec2 coinBox(kCoinBoxX, kCoinBoxY);
         const float t = coinBox.distance(kLevelUpFrom) / kRewardFlySpeed;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
+#include "play/MoneyLedger.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/TERNSupport.h"
@@ -137,9 +138,9 @@ void GameScene::topUpSMS(int pack) {
 void GameScene::keyOnSMSResult(int kind, int amount) {
     // The values come from outside the game: a purchase only ever adds, and never past the int range.
     if (kind == 0) {
-        money = addPurchase(money, amount);
+        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::TopUp, money, addPurchase(money, amount));
     } else if (kind == 1) {
-        coin = addPurchase(coin, amount);
+        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::TopUp, coin, addPurchase(coin, amount));
     } else {
         ENG_LOG("keyOnSMSResult: unknown kind %d (amount %d) ignored", kind, amount);
     }

@@ -271,6 +271,8 @@ void Store::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     depth_ = 0;
+    pending_.clear();
+    marks_.clear();
     path_.clear();
     typeWarned_.clear();
 }
@@ -331,6 +333,7 @@ void Store::warnType(const std::string& key, const char* wanted, StoreType found
 
 void Store::set(const std::string& key, StoreType type, const std::string& value) {
     if (!ensureOpen() || !upsertStmt_) return;
+    if (observer_ && depth_ == 0) observer_({StoreEntry{key, type, value}});
     sqlite3_stmt* s = upsertStmt_;
     sqlite3_reset(s);
     bindText(s, 1, key);
@@ -340,6 +343,8 @@ void Store::set(const std::string& key, StoreType type, const std::string& value
     if (rc != SQLITE_DONE) {
         logLine(kTag, "saving %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
         if (depth_ > 0) setFailed_ = true;
+    } else if (observer_ && depth_ > 0) {
+        pending_.push_back(StoreEntry{key, type, value});
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -413,6 +418,9 @@ int Store::begin() {
     const std::string sql = level == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT level" + std::to_string(level);
     if (!exec(sql.c_str())) return -1;
     if (level == 0) setFailed_ = false;
+    if (level == 0) pending_.clear();
+    marks_.resize(std::size_t(level));
+    marks_.push_back(pending_.size());
     ++depth_;
     return level;
 }
@@ -422,12 +430,18 @@ void Store::end(int level, bool commit) {
     depth_ = level;
     if (level == 0) {
         // A group of keys lands whole or not at all, also when one of its sets failed.
-        if (commit && !setFailed_ && exec("COMMIT")) return;
+        const bool lands = commit && !setFailed_;
+        if (lands && observer_ && !pending_.empty()) observer_(pending_);
+        pending_.clear();
+        marks_.clear();
+        if (lands && exec("COMMIT")) return;
         if (commit) logLine(kTag, "saving a group of keys failed; none of them were saved");
         exec("ROLLBACK");
         return;
     }
     const std::string name = "level" + std::to_string(level);
+    if (!commit && std::size_t(level) < marks_.size()) pending_.resize(marks_[std::size_t(level)]);
+    marks_.resize(std::size_t(level));
     if (!commit) exec(("ROLLBACK TO " + name).c_str());
     exec(("RELEASE " + name).c_str());
 }
