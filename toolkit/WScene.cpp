@@ -1,10 +1,9 @@
 #include "toolkit/WScene.h"
 
 #include "engine/Director.h"
+#include "toolkit/TouchWiring.h"
 
-namespace {
-eng::EventDispatcher& dispatcher() { return eng::Director::instance().getEventDispatcher(); }
-}  // namespace
+using wtouch::dispatcher;
 
 WScene* WScene::create() { return eng::makePooled<WScene>(); }
 
@@ -47,46 +46,12 @@ void WScene::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event*
 }
 
 void WScene::registerTouch(bool swallow) {
-    if (multiTouchListener) {
-        dispatcher().removeEventListener(multiTouchListener.get());
-        multiTouchListener.reset();
-    }
-    if (touchListener) return;
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    listener->setSwallowTouches(swallow);
-    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    touchListener = listener;
+    wtouch::registerSingle<false>(this, touchListener, multiTouchListener, swallow);
 }
 
-void WScene::registerMultiTouch() {
-    if (touchListener) {
-        dispatcher().removeEventListener(touchListener.get());
-        touchListener.reset();
-    }
-    if (multiTouchListener) return;
-    eng::MultiTouchListener* listener = eng::MultiTouchListener::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
-    listener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesEnded(t, e); };
-    listener->onTouchesCancelled = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesEnded(t, e); };
-    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    multiTouchListener = listener;
-}
+void WScene::registerMultiTouch() { wtouch::registerMulti<false>(this, touchListener, multiTouchListener); }
 
-void WScene::unregisterTouch() {
-    if (touchListener) {
-        dispatcher().removeEventListener(touchListener.get());
-        touchListener.reset();
-    }
-    if (multiTouchListener) {
-        dispatcher().removeEventListener(multiTouchListener.get());
-        multiTouchListener.reset();
-    }
-}
+void WScene::unregisterTouch() { wtouch::unregisterBoth(touchListener, multiTouchListener); }
 
 bool WScene::isRegisteredTouch() const { return touchListener || multiTouchListener; }
 

@@ -3,11 +3,8 @@
 #include "engine/Director.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "toolkit/TouchWiring.h"
 #include "toolkit/WSupport.h"
-
-namespace {
-eng::EventDispatcher& dispatcher() { return eng::Director::instance().getEventDispatcher(); }
-}  // namespace
 
 WSprite* WSprite::create() { return eng::makePooled<WSprite>(); }
 
@@ -23,8 +20,7 @@ WSprite::WSprite() = default;
 
 WSprite::~WSprite() {
     // Listeners of a sprite that never joined a running scene were never cleaned up.
-    if (touchListener) dispatcher().removeEventListener(touchListener.get());
-    if (multiTouchListener) dispatcher().removeEventListener(multiTouchListener.get());
+    wtouch::unregisterBoth(touchListener, multiTouchListener);
 }
 
 bool WSprite::init() { return eng::Sprite::init(); }
@@ -105,72 +101,12 @@ void WSprite::clearTexture() {
 
 eng::Texture2D* WSprite::getWTexture2D() const { return getTexture(); }
 
-void WSprite::registerTouch() {
-    if (multiTouchListener) {
-        dispatcher().removeEventListener(multiTouchListener.get());
-        multiTouchListener.reset();
-    }
-    if (touchListener) return;
-    eng::TouchListener* listener = eng::TouchListener::create();
-    // Each handler keeps the sprite alive while it runs: a tap may remove it.
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        return onTouchBegan(t, e);
-    };
-    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchMoved(t, e);
-    };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchEnded(t, e);
-    };
-    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchEnded(t, e);
-    };
-    listener->setSwallowTouches(true);
-    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    touchListener = listener;
-}
+// Each handler keeps the sprite alive while it runs: a tap may remove it.
+void WSprite::registerTouch() { wtouch::registerSingle<true>(this, touchListener, multiTouchListener, true); }
 
-void WSprite::registerMultiTouch() {
-    if (touchListener) {
-        dispatcher().removeEventListener(touchListener.get());
-        touchListener.reset();
-    }
-    if (multiTouchListener) return;
-    eng::MultiTouchListener* listener = eng::MultiTouchListener::create();
-    listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchesBegan(t, e);
-    };
-    listener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchesMoved(t, e);
-    };
-    listener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchesEnded(t, e);
-    };
-    listener->onTouchesCancelled = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
-        eng::RefPtr<WSprite> keep(this);
-        onTouchesEnded(t, e);
-    };
-    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    multiTouchListener = listener;
-}
+void WSprite::registerMultiTouch() { wtouch::registerMulti<true>(this, touchListener, multiTouchListener); }
 
-void WSprite::unregisterTouch() {
-    if (touchListener) {
-        dispatcher().removeEventListener(touchListener.get());
-        touchListener.reset();
-    }
-    if (multiTouchListener) {
-        dispatcher().removeEventListener(multiTouchListener.get());
-        multiTouchListener.reset();
-    }
-}
+void WSprite::unregisterTouch() { wtouch::unregisterBoth(touchListener, multiTouchListener); }
 
 bool WSprite::isRegisteredTouch() const { return touchListener || multiTouchListener; }
 
