@@ -172,6 +172,7 @@ int runGame(Options o) {
         c.saveLog = std::make_unique<SaveLog>(o.saveLog, &c.frame);
         if (!c.saveLog->isOpen()) return argumentError("cannot write the save log " + o.saveLog);
     }
+    if (o.timings) c.timings = std::make_unique<Timings>();
     c.options = o;
     c.player = ScriptPlayer(script.events);
     installStopSignals();
@@ -263,6 +264,7 @@ int runGame(Options o) {
 
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
+    if (c.timings) c.timings->print();
     if (c.player.remainingFrom(c.frame) > 0)
         eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
                      c.frame - 1);

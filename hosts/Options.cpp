@@ -74,7 +74,7 @@ std::string usageText() {
            "                 [--seed N] [--date D/M/YYYY] [--size WxH] [--script FILE] [--record FILE]\n"
            "                 [--screenshot PATH] [--mute] [--fullscreen] [--log FILE] [--help]\n"
            "                 [--start home|play] [--sandbox-store] [--replay FILE] [--frame-hash]\n"
-           "                 [--autoplay] [--soak-report FILE] [--save-log FILE]\n"
+           "                 [--autoplay] [--soak-report FILE] [--save-log FILE] [--timings]\n"
            "       coralnest store dump [--data-dir DIR]\n"
            "       coralnest store set [--data-dir DIR] KEY TYPE VALUE    (TYPE: int, bool or string)\n"
            "\n"
@@ -103,7 +103,9 @@ std::string usageText() {
            "  --soak-report FILE watch a long run for growing counts and unexplained balance\n"
            "                     changes; one line per second to FILE, failure status if any\n"
            "  --save-log FILE    write every group of saved keys to FILE before it is saved\n"
-           "                     (for crash tests)\n";
+           "                     (for crash tests)\n"
+           "  --timings          print the time to the first home and play frames and the peak\n"
+           "                     memory at the end\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -128,7 +130,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--mute", &o.mute},
         {"--fullscreen", &o.fullscreen}, {"--help", &o.help}, {"--sandbox-store", &o.sandboxStore},
-        {"--frame-hash", &o.frameHash}, {"--autoplay", &o.autoplay},
+        {"--frame-hash", &o.frameHash}, {"--autoplay", &o.autoplay}, {"--timings", &o.timings},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;

@@ -31,6 +31,7 @@ struct Options {
     bool autoplay = false;   // --autoplay: the bot plays (hosts/Autoplay.h)
     std::string soakReport;  // --soak-report FILE (hosts/SoakMonitor.h)
     std::string saveLog;     // --save-log FILE (hosts/SaveLog.h)
+    bool timings = false;    // --timings (hosts/Timings.h)
     // Set from a recording's header by --replay, not by an option:
     long startClock = -1;      // the clock at the recorded start (-1: now)
     std::string replayDigest;  // the saved game the recording started from

@@ -12,15 +12,24 @@ void RunContext::beforeStep() {
     // Whole seconds of game time since the start, so timers that read the
     // clock see the same time in every headless run of the same frames.
     if (pinTime) eng::Clock::instance().pinTime(startTime + std::time_t(frame / 60));
-    for (const eng::ScriptEvent& e : player.inputsFor(frame)) session->apply(e);
+    for (const eng::ScriptEvent& e : player.inputsFor(frame)) {
+        if (timings) timings->inputApplied();
+        session->apply(e);
+    }
     if (autoplay) {
-        for (const eng::ScriptEvent& e : autoplay->inputsFor(frame)) session->apply(e);
+        for (const eng::ScriptEvent& e : autoplay->inputsFor(frame)) {
+            if (timings) timings->inputApplied();
+            session->apply(e);
+        }
         // Once a minute of game time, what the bot has done.
         if (frame > 0 && frame % 3600 == 0) eng::logLine("autoplay", "%s", autoplay->summary(frame).c_str());
     }
 }
 
-void RunContext::step() { eng::Director::instance().mainLoop(kStepSeconds); }
+void RunContext::step() {
+    eng::Director::instance().mainLoop(kStepSeconds);
+    if (timings && eng::Director::instance().getRenderer()) timings->frameDrawn();
+}
 
 void RunContext::afterStep() {
     if (soak) soak->afterStep(frame);

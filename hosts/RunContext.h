@@ -13,6 +13,7 @@
 #include "hosts/ScriptPlayer.h"
 #include "hosts/Session.h"
 #include "hosts/SoakMonitor.h"
+#include "hosts/Timings.h"
 #include "hosts/Video.h"
 
 namespace eng { class Application; }
@@ -32,6 +33,7 @@ struct RunContext {
     std::unique_ptr<Autoplay> autoplay;  // --autoplay
     std::unique_ptr<SoakMonitor> soak;   // --soak-report
     std::unique_ptr<SaveLog> saveLog;    // --save-log
+    std::unique_ptr<Timings> timings;    // --timings
 
     long frame = 0;              // frames run so far (the frame number of the next one)
     bool fellBack = false;       // asked for a window, ran headless

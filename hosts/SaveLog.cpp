@@ -45,10 +45,10 @@ SaveLog::SaveLog(const std::string& path, const long* frame) : frame_(frame) {
     eng::Store::instance().setCommitObserver([this](const std::vector<eng::StoreEntry>& group) {
         // One write per line, flushed before the group lands: a kill leaves
         // at worst a cut last line, which names a group that never landed.
-        std::string line = "save\t" + std::to_string(++seq_) + "\t" + std::to_string(*frame_) + "\t" +
-                           std::to_string(clock_) + "\t" + std::to_string(group.size());
+        std::string line = "save";
+        for (long n : {++seq_, *frame_, clock_, long(group.size())}) line.append("\t").append(std::to_string(n));
         for (const eng::StoreEntry& e : group)
-            line += "\t" + escaped(e.key) + "\t" + eng::storeTypeName(e.type) + "\t" + escaped(e.value);
+            line.append("\t").append(escaped(e.key)).append("\t").append(eng::storeTypeName(e.type)).append("\t").append(escaped(e.value));
         line += "\n";
         std::fputs(line.c_str(), file_);
         std::fflush(file_);

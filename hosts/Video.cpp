@@ -69,6 +69,7 @@ bool Video::openOffscreen(int width, int height, std::string& error) {
         return false;
     }
     window_->setSwapInterval(0);
+    offscreen_ = true;
     return attachRenderer(error);
 }
 
@@ -96,6 +97,7 @@ void Video::close() {
         renderer_.reset();
     }
     window_.reset();
+    offscreen_ = false;
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
@@ -105,6 +107,11 @@ void Video::close() {
 bool Video::isOpen() const { return window_ && window_->isOpen() && renderer_; }
 
 void Video::present() {
+    // An offscreen surface ignores the swap, so nothing else makes the driver
+    // finish a frame: its queued work and each frame's uploads would pile up
+    // (hundreds of MB a minute on Mesa's software renderer).
+    if (offscreen_)
+        if (auto* gl = dynamic_cast<eng::GlRenderer*>(renderer_.get())) gl->finish();
     if (window_) window_->swap();
 }
 

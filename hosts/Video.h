@@ -46,6 +46,7 @@ private:
     std::unique_ptr<eng::GlWindow> window_;
     std::unique_ptr<eng::Renderer> renderer_;
     bool videoStarted_ = false;
+    bool offscreen_ = false;
     bool attachRenderer(std::string& error);
 };
 

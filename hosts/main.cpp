@@ -6,8 +6,10 @@
 #include "hosts/Game.h"
 #include "hosts/Options.h"
 #include "hosts/StoreCommand.h"
+#include "hosts/Timings.h"
 
 int main(int argc, char** argv) {
+    host::Timings::markProcessStart();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "store") return host::runStoreCommand({args.begin() + 1, args.end()});
 

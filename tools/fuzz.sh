@@ -41,10 +41,10 @@ run_one() {
   if "$build/tests/fuzz/fuzz_$t" "$work" "$root/tests/fuzz/corpus/$t" \
       -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$art/" -print_final_stats=1 >"$log" 2>&1; then
-    echo "fuzz $t: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s)"
+    echo "fuzz $t: ok ($(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s)"
   else
     echo "fuzz $t: FAILED, see $log and $art/" >&2
-    grep -E 'ERROR:|runtime error|SUMMARY' "$log" | head -5 >&2 || true
+    grep -a -E 'ERROR:|runtime error|SUMMARY' "$log" | head -5 >&2 || true
     return 1
   fi
 }
