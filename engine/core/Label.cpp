@@ -4,6 +4,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/core/DrawQuad.h"
+#include "engine/core/Utf8.h"
 
 namespace eng {
 
@@ -41,24 +42,6 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
         i += std::size_t(extra) + 1;
     }
     return out;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t'; }
@@ -225,7 +208,7 @@ void Label::layout() {
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         std::string utf8;
-        for (uint32_t cp : l.cps) appendUtf8(utf8, cp);
+        for (uint32_t cp : l.cps) utf8::append(utf8, cp);
         lines_.push_back(std::move(utf8));
 
         float pen = align_ == TextAlign::Left ? 0.f
