@@ -5,6 +5,26 @@
 namespace {
 // The built-in amounts used when the effect value is left at 1.0.
 float amountOr(float value, float builtIn) { return value == 1.f ? builtIn : value; }
+
+// The bounce after a release: over, under and settle are multiples of the pressed scale k.
+eng::Action* bounceBack(float base, float k, float over, float under, float settle) {
+    return eng::Sequence::create(eng::ScaleTo::create(0.1f, base * k * over), eng::ScaleTo::create(0.08f, base * k * under),
+                                 eng::ScaleTo::create(0.06f, base * k * settle), eng::ScaleTo::create(0.03f, base));
+}
+
+// Moves the button up (direction +1) or down (-1) by the effect's share of its height.
+void shift(WButtonSprite& button, float direction, float value) {
+    button.WSprite::setPosition(button.getPosition() +
+                                eng::Vec2(0.f, direction * amountOr(value, 0.1f) * button.getContentSize().height));
+}
+
+// A new press or release takes over from the one still running.
+void runEffect(WButtonSprite& button, eng::Action* action) {
+    if (!action) return;
+    button.stopActionByTag(WButtonSprite::kEffectActionTag);
+    action->setTag(WButtonSprite::kEffectActionTag);
+    button.runAction(action);
+}
 }  // namespace
 
 WButtonSprite* WButtonSprite::create(const std::string& normal, const std::string& pressed) {
@@ -100,10 +120,10 @@ void WButtonSprite::startPressEffect() {
             action = eng::ScaleTo::create(0.1f, b * amountOr(v, 0.95f));
             break;
         case kEffectMoveUp:
-            WSprite::setPosition(getPosition() + eng::Vec2(0.f, amountOr(v, 0.1f) * getContentSize().height));
+            shift(*this, 1.f, v);
             return;
         case kEffectMoveDown:
-            WSprite::setPosition(getPosition() - eng::Vec2(0.f, amountOr(v, 0.1f) * getContentSize().height));
+            shift(*this, -1.f, v);
             return;
         case kEffectTint:
             action = eng::TintTo::create(0.1f, eng::Color3B::GRAY.r, eng::Color3B::GRAY.g, eng::Color3B::GRAY.b);
@@ -114,11 +134,7 @@ void WButtonSprite::startPressEffect() {
         default:
             return;
     }
-    if (!action) return;
-    // A new press or release takes over from the one still running.
-    stopActionByTag(kEffectActionTag);
-    action->setTag(kEffectActionTag);
-    runAction(action);
+    runEffect(*this, action);
 }
 
 void WButtonSprite::startReleaseEffect() {
@@ -130,25 +146,17 @@ void WButtonSprite::startReleaseEffect() {
         case kEffectShrink:
             action = eng::ScaleTo::create(0.1f, b);
             break;
-        case kEffectGrowBounce: {
-            const float k = amountOr(v, 0.95f);
-            action = eng::Sequence::create(eng::ScaleTo::create(0.1f, b * k * 0.85f),
-                                           eng::ScaleTo::create(0.08f, b * k * 1.1f),
-                                           eng::ScaleTo::create(0.06f, b * k * 0.95f), eng::ScaleTo::create(0.03f, b));
+        case kEffectGrowBounce:
+            action = bounceBack(b, amountOr(v, 0.95f), 0.85f, 1.1f, 0.95f);
             break;
-        }
-        case kEffectShrinkBounce: {
-            const float k = amountOr(v, 1.05f);
-            action = eng::Sequence::create(eng::ScaleTo::create(0.1f, b * k * 1.15f),
-                                           eng::ScaleTo::create(0.08f, b * k * 0.9f),
-                                           eng::ScaleTo::create(0.06f, b * k * 1.05f), eng::ScaleTo::create(0.03f, b));
+        case kEffectShrinkBounce:
+            action = bounceBack(b, amountOr(v, 1.05f), 1.15f, 0.9f, 1.05f);
             break;
-        }
         case kEffectMoveUp:
-            WSprite::setPosition(getPosition() - eng::Vec2(0.f, amountOr(v, 0.1f) * getContentSize().height));
+            shift(*this, -1.f, v);
             return;
         case kEffectMoveDown:
-            WSprite::setPosition(getPosition() + eng::Vec2(0.f, amountOr(v, 0.1f) * getContentSize().height));
+            shift(*this, 1.f, v);
             return;
         case kEffectTint:
             action = eng::TintTo::create(0.1f, 255, 255, 255);
@@ -159,8 +167,5 @@ void WButtonSprite::startReleaseEffect() {
         default:
             return;
     }
-    if (!action) return;
-    stopActionByTag(kEffectActionTag);
-    action->setTag(kEffectActionTag);
-    runAction(action);
+    runEffect(*this, action);
 }
