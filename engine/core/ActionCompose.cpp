@@ -1,6 +1,7 @@
 // Actions made of other actions: sequence, spawn, repeats and the elastic ease.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -34,6 +35,23 @@ std::vector<Action*> clonesOf(const std::vector<RefPtr<Action>>& actions) {
     return out;
 }
 
+// One step of the child a sequence or a repeat is on: starts it first if it
+// has not started, and stops it once it is done. Returns the time the child
+// left over when it finished; nothing while it still runs, or when its step
+// stopped the parent (a callback removed the target or restarted the parent).
+template <class ParentStopped>
+std::optional<float> stepInTurn(Action& child, bool& started, Node* target, float dt, ParentStopped parentStopped) {
+    if (!started) {
+        child.startWithTarget(target);
+        started = true;
+    }
+    const float left = child.step(dt);
+    if (parentStopped() || !child.isDone()) return std::nullopt;
+    child.stop();
+    started = false;
+    return left;
+}
+
 }  // namespace
 
 // --- Sequence --------------------------------------------------------------------
@@ -65,18 +83,11 @@ float Sequence::step(float dt) {
     elapsed_ += remaining;
     const unsigned run = run_;
     while (current_ < actions_.size()) {
-        Action* a = actions_[current_].get();
-        if (!currentStarted_) {
-            a->startWithTarget(target_);
-            currentStarted_ = true;
-        }
-        const float left = a->step(remaining);
-        if (!target_ || run_ != run) return 0.f;  // a child's callback stopped this sequence
-        if (!a->isDone()) return 0.f;
-        a->stop();
-        currentStarted_ = false;
+        const std::optional<float> left = stepInTurn(*actions_[current_], currentStarted_, target_, remaining,
+                                                     [&] { return !target_ || run_ != run; });
+        if (!left) return 0.f;
         ++current_;
-        remaining = left;  // the next child gets what this one did not need
+        remaining = *left;  // the next child gets what this one did not need
     }
     finished_ = true;
     return remaining;
@@ -173,17 +184,11 @@ float Repeat::step(float dt) {
     elapsed_ += remaining;
     const unsigned run = run_;
     while (done_ < times_) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-        }
-        const float left = inner_->step(remaining);
-        if (!target_ || run_ != run) return 0.f;
-        if (!inner_->isDone()) return 0.f;
-        inner_->stop();
-        innerStarted_ = false;
+        const std::optional<float> left =
+            stepInTurn(*inner_, innerStarted_, target_, remaining, [&] { return !target_ || run_ != run; });
+        if (!left) return 0.f;
         ++done_;
-        remaining = left;
+        remaining = *left;
     }
     finished_ = true;
     return remaining;
@@ -221,19 +226,13 @@ float RepeatForever::step(float dt) {
     float remaining = nonNegative(dt);
     const unsigned run = run_;
     for (;;) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-        }
-        const float left = inner_->step(remaining);
-        if (!target_ || run_ != run) return 0.f;
-        if (!inner_->isDone()) return 0.f;
-        inner_->stop();
-        innerStarted_ = false;
+        const std::optional<float> left =
+            stepInTurn(*inner_, innerStarted_, target_, remaining, [&] { return !target_ || run_ != run; });
+        if (!left) return 0.f;
         // A loop that takes no time would spin here for ever: it runs once a
         // step and restarts on the next one.
-        if (inner_->getDuration() <= 0.f || left >= remaining) return 0.f;
-        remaining = left;
+        if (inner_->getDuration() <= 0.f || *left >= remaining) return 0.f;
+        remaining = *left;
     }
 }
 
