@@ -184,7 +184,8 @@ TEST_F(StagesTest, TheMapChangeNeverShowsTheSameBackgroundTwiceInARow) {
     std::set<int> seen;
     int previous = Dialogs::backgroundIndex(s);
     for (int i = 0; i < 30; ++i) {
-        eng::ProgressTimer* old = Access::background(s);
+        // Held: the old picture is freed once the scene lets it go.
+        const eng::RefPtr<eng::ProgressTimer> old = Access::background(s);
         s.changeMap();
         const int now = Dialogs::backgroundIndex(s);
         EXPECT_NE(now, previous);

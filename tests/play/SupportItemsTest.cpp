@@ -145,10 +145,11 @@ TEST_F(SupportItemsTest, TrapsPullKinds1To6InAndEachReleasesItsOwnFishAfter8Seco
     Fish* later = swimmingFish(3, second + eng::Vec2(-30, 0));
     dragItem(2, second);
     ASSERT_EQ(Dialogs::traps(s).size(), 2u);
-    eng::Node* firstTrap = Dialogs::traps(s)[0].get();
-    eng::Node* secondTrap = Dialogs::traps(s)[1].get();
+    // Held: an ended trap's marker is freed once the scene lets it go.
+    const eng::RefPtr<eng::Node> firstTrap = Dialogs::traps(s)[0];
+    const eng::RefPtr<eng::Node> secondTrap = Dialogs::traps(s)[1];
     frames(1);
-    EXPECT_EQ(later->getUserObject(), secondTrap);
+    EXPECT_EQ(later->getUserObject(), secondTrap.get());
     // Pulled in, the small fish circle on circles of radius 30 to 69 through their trap.
     for (Fish* fish : small) {
         EXPECT_EQ(fish->getUserData(), 1) << fish->getType();
@@ -163,9 +164,9 @@ TEST_F(SupportItemsTest, TrapsPullKinds1To6InAndEachReleasesItsOwnFishAfter8Seco
     EXPECT_EQ(Dialogs::traps(s).size(), 1u);
     EXPECT_EQ(firstTrap->getParent(), nullptr);
     for (Fish* fish : small) {
-        EXPECT_NE(fish->getUserObject(), firstTrap) << fish->getType();
+        EXPECT_NE(fish->getUserObject(), firstTrap.get()) << fish->getType();
     }
-    EXPECT_EQ(later->getUserObject(), secondTrap);
+    EXPECT_EQ(later->getUserObject(), secondTrap.get());
     EXPECT_TRUE(later->isTrap());
 
     advance(3.f);
