@@ -6,10 +6,8 @@
 
 #include "app/GameApplication.h"
 #include "app/StartHook.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -48,14 +46,7 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         releaseStartedApplication();
-        testing_support::resetEngine();
-        eng::FileUtils::instance().setSearchPaths({CORALNEST_ASSETS_DIR});
-        eng::Store::instance().close();
-        ASSERT_TRUE(eng::Store::instance().open(":memory:"));
-        eng::Clock::instance().unpin();
-        eng::Clock::instance().pinDate({5, 1, 2016});
-        eng::Clock::instance().pinTime(1452000000);
-        eng::Audio::instance().setBackend(nullptr);
+        ASSERT_TRUE(testing_support::openGameWorld());
         eng::Director::instance().setHasView(false);
         eng::Director::instance().setViewFactory(nullptr);
         java_inbound::drain();

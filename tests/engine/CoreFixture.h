@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "support/SceneFixture.h"
 #include "support/TestSupport.h"
 
 namespace core_test {
@@ -30,15 +31,8 @@ public:
     bool* destroyed = nullptr;
 };
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public testing_support::SceneTest {
 protected:
-    void SetUp() override {
-        testing_support::resetEngine();
-        scene = eng::Scene::create();
-        eng::Director::instance().runWithScene(scene);
-    }
-    void TearDown() override { testing_support::resetEngine(); }
-
     // Runs one frame; returns its number (1 = the first frame after set-up).
     int frame() {
         testing_support::stepFrames(1, kFrame);
@@ -54,7 +48,6 @@ protected:
         return n;
     }
 
-    eng::Scene* scene = nullptr;  // kept by the director
     int frameNo = 0;
 };
 

@@ -4,13 +4,12 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "support/FileBytes.h"
 
 namespace fs = std::filesystem;
 using eng::Store;
@@ -19,15 +18,8 @@ using eng::StoreType;
 
 namespace {
 
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 // Reads the kv table with a connection of its own, so the check does not
 // trust the store's own reading code.

@@ -12,7 +12,6 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "home/HomeScene.h"
@@ -48,14 +47,7 @@ private:
 class HomeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::resetEngine();
-        eng::FileUtils::instance().setSearchPaths({CORALNEST_ASSETS_DIR});
-        eng::Store::instance().close();
-        ASSERT_TRUE(eng::Store::instance().open(":memory:"));
-        eng::Clock::instance().unpin();
-        eng::Clock::instance().pinDate({5, 1, 2016});
-        eng::Clock::instance().pinTime(1452000000);
-        eng::Audio::instance().setBackend(nullptr);
+        ASSERT_TRUE(testing_support::openGameWorld());
         eng::Audio::instance().clearHistory();
         eng::Audio::instance().setBackgroundMusicVolume(1.f);
         eng::Audio::instance().clearHistory();

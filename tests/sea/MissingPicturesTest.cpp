@@ -7,20 +7,12 @@
 #include "engine/Scene.h"
 #include "sea/BoxXoay.h"
 #include "sea/Gun.h"
+#include "support/SceneFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class MissingPicturesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing_support::resetEngine();
-        scene = eng::Scene::create();
-        eng::Director::instance().runWithScene(scene);
-    }
-    void TearDown() override { testing_support::resetEngine(); }
-    eng::Scene* scene = nullptr;
-};
+using MissingPicturesTest = testing_support::SceneTest;
 
 TEST_F(MissingPicturesTest, GunFiresAndChangesTypeWithoutPictures) {
     Gun* gun = Gun::createGun("b-gun%d.png", "gun%d.png", 1);

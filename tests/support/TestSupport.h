@@ -8,6 +8,10 @@ namespace testing_support {
 
 // A clean engine: no scene, empty caches and release pool.
 void resetEngine();
+// A clean engine as the game sees it: the real assets on the search path, a
+// fresh in-memory store, the clock pinned to 5 January 2016 (time 1452000000)
+// and the silent audio. False when the store cannot be opened.
+bool openGameWorld();
 // Runs the frame loop `frames` times with a fixed step.
 void stepFrames(int frames, float dt = 1.f / 60.f);
 
