@@ -57,6 +57,15 @@ protected:
         return out;
     }
 
+    // Once the home scene's buttons have popped in, taps play; returns the play scene.
+    GameScene* playFrom(HomeScene* home) {
+        EXPECT_TRUE(stepUntilButtonsShown(home));
+        step(60);
+        tap(home->getPlayButton());
+        step(1);
+        return runningGame();
+    }
+
     // Leaves play through the pause dialog's menu button; returns the new home layer.
     HomeScene* leavePlayByMenu() {
         GameScene* game = runningGame();
@@ -145,11 +154,7 @@ TEST_F(PlayFlow, CatchesInPlayRaiseTodaysDiaryCounts) {
     EXPECT_EQ(shownCounts(home), firstDay);
 
     // Same day again: counting goes on from the stored counts.
-    ASSERT_TRUE(stepUntilButtonsShown(home));
-    step(60);
-    tap(home->getPlayButton());
-    step(1);
-    game = runningGame();
+    game = playFrom(home);
     ASSERT_NE(game, nullptr);
     game->updateDiary(1);
     home = leavePlayByMenu();  // leaving saves
@@ -159,11 +164,7 @@ TEST_F(PlayFlow, CatchesInPlayRaiseTodaysDiaryCounts) {
 
     // Next day: a new page, the old one one step back.
     eng::Clock::instance().pinDate({6, 1, 2016});
-    ASSERT_TRUE(stepUntilButtonsShown(home));
-    step(60);
-    tap(home->getPlayButton());
-    step(1);
-    game = runningGame();
+    game = playFrom(home);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(GameSceneTestAccess::diaryIndex(*game), 1);
     game->updateDiary(7);
