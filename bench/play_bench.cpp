@@ -16,80 +16,12 @@
 #include "engine/Texture.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/GlWindow.h"
+#include "bench/PlayBench.h"
 #include "play/GameScene.h"
-
-// The benchmark reaches into the scene to keep its crowd at a constant size.
-struct GameSceneTestAccess {
-    static std::vector<eng::RefPtr<Fish>>& fishes(GameScene& s) { return s.fishes; }
-    static int& money(GameScene& s) { return s.money; }
-    static int& power(GameScene& s) { return s.power; }
-};
 
 namespace {
 
-using Access = GameSceneTestAccess;
-constexpr float kFrame = 1.f / 60.f;
-constexpr int kLiveFish = 300;
-constexpr int kNets = 20;
-constexpr int kCoins = 40;
-
-// A play scene on a throw-away store, guide finished, no free-money box.
-GameScene* startPlay(const std::string& storePath) {
-    eng::Director& director = eng::Director::instance();
-    director.reset();
-    director.setDesignResolution(800, 480);
-    eng::FileUtils::instance().setSearchPaths({CORALNEST_ASSETS_DIR});
-    eng::Store::instance().open(storePath);
-    saved::kGuide.set(saved::kGuideFinished);
-    saved::kFirstTimeGame.set(false);
-    saved::writeFreeBoxes(saved::todayString(), 1);
-    srand48(1);
-    GameScene* scene = GameScene::scene();
-    if (scene) director.runWithScene(scene);
-    director.mainLoop(kFrame);
-    return scene;
-}
-
-// Counts the scene's children whose picture name starts with `prefix`.
-int countShown(GameScene& scene, const char* prefix) {
-    int n = 0;
-    for (const auto& child : scene.getChildren()) {
-        auto* sprite = dynamic_cast<WSprite*>(child.get());
-        if (sprite && sprite->getimageNameNow().rfind(prefix, 0) == 0) ++n;
-    }
-    return n;
-}
-
-// Tops the crowd up: live fish swimming across, bullets or nets, flying coins.
-void keepCrowd(GameScene& scene) {
-    int alive = 0;
-    for (const auto& fish : Access::fishes(scene)) {
-        if (fish->isVisible() && !fish->isDead()) ++alive;
-    }
-    for (; alive < kLiveFish; ++alive) {
-        const int kind = static_cast<int>(lrand48() % 13) + 1;
-        Fish* fish = scene.obtainFish(kind);
-        fish->stopAllActions();
-        fish->reset();
-        fish->setVisible(true);
-        fish->setOpacity(255);
-        const eng::Vec2 start(static_cast<float>(lrand48() % 800), static_cast<float>(lrand48() % 480));
-        fish->setDirection(start, start + eng::Vec2(lrand48() % 2 ? 1200.f : -1200.f, 0.f));
-        fish->setTheLuc(static_cast<float>(lrand48() % 100 + 300));
-        fish->setScaleSpeed(1.2f);
-        if (!fish->getParent()) scene.addChild(fish, 1);
-        fish->swim();
-    }
-    Access::money(scene) = 1000000;
-    Access::power(scene) = 0;  // the ordinary cannon all the time
-    const int shots = countShown(scene, "bullet") + countShown(scene, "snare");
-    for (int i = shots; i < kNets; ++i) {
-        scene.fireBullet(eng::Vec2(static_cast<float>(lrand48() % 600 + 100), static_cast<float>(lrand48() % 300 + 150)));
-    }
-    for (int i = countShown(scene, "coin-ingame"); i < kCoins; ++i) {
-        scene.gift(0, eng::Vec2(static_cast<float>(lrand48() % 800), static_cast<float>(lrand48() % 480)));
-    }
-}
+using namespace play_bench;
 
 void BM_PlayFrameCrowdedSea(benchmark::State& state) {
     GameScene* scene = startPlay(":memory:");
@@ -161,8 +93,13 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
     if (!scene) {
         state.SkipWithError("play scene set-up failed");
     } else {
-        // Thirty seconds of play fill the sea.
-        for (int i = 0; i < 30 * 60; ++i) director.mainLoop(kFrame);
+        // Thirty seconds of play fill the sea. Each frame is finished: an
+        // offscreen surface ignores the swap, and unfinished frames would queue
+        // up in the driver and land on the first timed one.
+        for (int i = 0; i < 30 * 60; ++i) {
+            director.mainLoop(kFrame);
+            renderer->finish();
+        }
         unsigned mostCalls = 0;
         for (auto _ : state) {
             director.mainLoop(kFrame);

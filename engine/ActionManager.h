@@ -52,6 +52,10 @@ private:
     int updating_ = 0;
     unsigned pass_ = 0;
     bool needsSweep_ = false;
+    // Storage the sweep's release lists reuse, so that a frame in which actions
+    // end allocates nothing.
+    std::vector<RefPtr<Action>> spareActions_;
+    std::vector<RefPtr<Node>> spareTargets_;
     Slot* slotFor(Node* target);
     const Slot* slotFor(Node* target) const;
     void sweep();

@@ -35,9 +35,14 @@ std::string countdownText(float seconds) {
 void GameScene::updateGame(float dt) {
     if (isBusy) return;
 
-    // Walk a snapshot: a step may add fish (a guide or stage call) while we go.
-    const std::vector<eng::RefPtr<Fish>> snapshot = fishes;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) updateFish(it->get(), dt);
+    // Last to first by index: a step may add fish (a guide or stage call) while
+    // we go, which land past the walk; each fish is held for its own step.
+    // (A copy of the list would cost an allocation every frame.)
+    for (std::size_t i = fishes.size(); i-- > 0;) {
+        if (i >= fishes.size()) continue;
+        const eng::RefPtr<Fish> fish = fishes[i];
+        updateFish(fish.get(), dt);
+    }
     // Also once a frame on its own: a stage whose fish were all caught inside
     // the window has no fish outside to run the check, and would never end.
     if (isStageDone) checkChangeMap();

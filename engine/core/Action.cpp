@@ -291,8 +291,11 @@ CallFunc* CallFunc::create(std::function<void()> func) {
 }
 
 void CallFunc::execute() {
-    // A copy: the callback may drop the last reference to this action.
-    if (auto f = func_) f();
+    // The callback may drop the last reference to this action (and with it the
+    // callback): the action is kept alive for the call. Copying the callback
+    // instead would cost an allocation for most closures.
+    RefPtr<CallFunc> keep(this);
+    if (func_) func_();
 }
 
 Action* CallFunc::clone() const { return CallFunc::create(func_); }
@@ -305,7 +308,8 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> func) {
 
 void CallFuncN::execute() {
     RefPtr<Node> target(target_);
-    if (auto f = func_) f(target.get());
+    RefPtr<CallFuncN> keep(this);  // as CallFunc::execute: no copy of the callback
+    if (func_) func_(target.get());
 }
 
 Action* CallFuncN::clone() const { return CallFuncN::create(func_); }

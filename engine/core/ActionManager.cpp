@@ -175,8 +175,12 @@ void ActionManager::sweep() {
     needsSweep_ = false;
     // Released only once the lists are consistent: the last reference to a
     // node may go with its slot, and its destructor reaches back here.
+    // (A sweep reached from such a destructor finds the spare lists taken and
+    // makes its own.)
     std::vector<RefPtr<Action>> deadActions;
     std::vector<RefPtr<Node>> deadTargets;
+    deadActions.swap(spareActions_);
+    deadTargets.swap(spareTargets_);
     std::size_t keptSlots = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
@@ -200,6 +204,8 @@ void ActionManager::sweep() {
     slots_.resize(keptSlots);
     deadActions.clear();
     deadTargets.clear();
+    if (deadActions.capacity() > spareActions_.capacity()) deadActions.swap(spareActions_);
+    if (deadTargets.capacity() > spareTargets_.capacity()) deadTargets.swap(spareTargets_);
 }
 
 }  // namespace eng
