@@ -257,6 +257,263 @@ def check_catalogue(path):
             fail("string.xml: %r has placeholders %s, expected %s" % (key, got, want))
 
 
+# ---------------------------------------------------------------- fit of texts and pictures
+# The play scene lays its labels out with fixed formulas; these checks measure the catalogue's
+# texts with the font's own advances and kerning, wrapped as the engine's Label wraps them
+# (a word that does not fit goes to the next line; a word longer than a line breaks between
+# letters), against the room those formulas leave. Wrap widths are in font units (before the
+# label's scale, as the engine applies them); the room is in design units.
+
+def font_metrics(assets, fnt_name="font-normal.fnt"):
+    adv, kern, line_height = {}, {}, None
+    try:
+        text = open(os.path.join(assets, fnt_name), encoding="utf-8").read()
+    except OSError:
+        return None
+    for line in text.splitlines():
+        tag = line.split(" ", 1)[0]
+        d = dict(re.findall(r'(\w+)=("[^"]*"|\S+)', line))
+        if tag == "common":
+            line_height = int(d["lineHeight"])
+        elif tag == "char":
+            adv[int(d["id"])] = int(d["xadvance"])
+        elif tag == "kerning":
+            kern[(int(d["first"]), int(d["second"]))] = int(d["amount"])
+    if line_height is None:
+        return None
+    return adv, kern, line_height
+
+
+def text_width(metrics, text):
+    adv, kern, _ = metrics
+    w, prev = 0, None
+    for ch in text:
+        cp = ord(ch)
+        if cp not in adv:
+            continue
+        w += adv[cp] + (kern.get((prev, cp), 0) if prev is not None else 0)
+        prev = cp
+    return w
+
+
+def wrap_lines(metrics, text, max_width):
+    """The lines the engine's Label makes of `text` with this maximum line width (0: none)."""
+    if max_width <= 0:
+        return [text]
+    lines, cur, has_word = [], "", False
+    for piece in re.split(r"( +)", text):
+        if not piece:
+            continue
+        if piece.startswith(" "):
+            cur += piece
+            continue
+        if text_width(metrics, cur + piece) <= max_width:
+            cur, has_word = cur + piece, True
+            continue
+        if has_word:
+            lines.append(cur.rstrip(" "))
+            cur, has_word = "", False
+        if text_width(metrics, cur + piece) <= max_width:
+            cur, has_word = cur + piece, True
+            continue
+        for ch in piece:
+            if has_word and text_width(metrics, cur + ch) > max_width:
+                lines.append(cur.rstrip(" "))
+                cur = ""
+            cur, has_word = cur + ch, True
+    lines.append(cur)
+    return lines
+
+
+def filled(text, numbers=(), names=()):
+    """A catalogue text with its *d and *s replaced in order, as the game fills it."""
+    numbers, names = list(numbers), list(names)
+    out = re.sub(r"\*d", lambda m: str(numbers.pop(0)) if numbers else "0", text)
+    return re.sub(r"\*s", lambda m: names.pop(0) if names else "", out)
+
+
+def catalogue_entries(path):
+    try:
+        raw = open(path, "rb").read().decode("utf-8")
+    except (OSError, UnicodeDecodeError):
+        return {}
+    out = {}
+    for line in re.split(r"\r|\n", raw):
+        q = line.split('"')
+        gt = line.find(">")
+        if len(q) < 3 or not q[1] or gt < 0:
+            continue
+        out.setdefault(q[1], line[gt + 1:].split("<", 1)[0])
+    return out
+
+
+# Room on the screens, in design units, from the play scene's layout.
+SHOP_INFO_WRAP = 230            # item description: wrap width, scale 11/18
+SHOP_INFO_SCALE = 11 / 18
+SHOP_INFO_ROOM = 53             # from the description's top (picture bottom - 5) to the count label's top
+SHOP_COUNT_SCALE = 5 / 9        # count label, centred on the 270-wide info panel
+SHOP_PANEL_W = 270
+PANEL_MARGIN = 10
+QUEST_WRAP = 250                # quest row description, scale 5/9
+GUIDE_WRAP, GUIDE_MAX_LINES = 300, 3
+CREAM_BUTTON_W, CREAM_CAPTION_X = 210, 40   # cannon page price buttons, caption at scale 0.5
+TOPUP_W, TOPUP_AMOUNT_X = 244, 70           # top-up button: amount at 17/18, name at 5/9 after it
+TOPUP_PRICE_RIGHT, TOPUP_PILL_LEFT = 244 - 25, 66  # price at scale 0.5, right-aligned on the dark pill
+
+
+def check_text_fit(assets, frame_rect_sizes):
+    metrics = font_metrics(assets)
+    texts = catalogue_entries(os.path.join(assets, "string.xml"))
+    if metrics is None or not texts:
+        fail("text fit: the font or the catalogue cannot be read")
+        return
+    line_height = metrics[2]
+
+    def width(text, scale):
+        return text_width(metrics, text) * scale
+
+    for n in range(1, 5):
+        key = "label-info%d" % n
+        lines = wrap_lines(metrics, filled(texts.get(key, ""), [n]), SHOP_INFO_WRAP)
+        height = len(lines) * line_height * SHOP_INFO_SCALE
+        if height > SHOP_INFO_ROOM:
+            fail("string.xml: %r makes %d lines at width %d (%.0f units high, room for %d): %s"
+                 % (key, len(lines), SHOP_INFO_WRAP, height, SHOP_INFO_ROOM, lines))
+    room = SHOP_PANEL_W - 2 * PANEL_MARGIN
+    for key, numbers in (("label-current", [999]), ("label-next", [975, 1000])):
+        text = filled(texts.get(key, ""), numbers)
+        if width(text, SHOP_COUNT_SCALE) > room:
+            fail("string.xml: %r (%r) is %.0f units wide, more than the info panel's %d"
+                 % (key, text, width(text, SHOP_COUNT_SCALE), room))
+
+    widest_item = max((texts.get("str-item%d" % n, "") for n in (1, 2, 3)), key=lambda t: text_width(metrics, t))
+    # the biggest quantities the quests ask for (20 passes through the quest list)
+    quest_rows = {"label-quest1": ([1200], []), "label-quest2": ([1], [widest_item]), "label-quest3": ([1], []),
+                  "label-quest4": ([6000], [])}
+    for key, (numbers, names) in sorted(quest_rows.items()):
+        lines = wrap_lines(metrics, filled(texts.get(key, ""), numbers, names), QUEST_WRAP)
+        if len(lines) > 1:
+            fail("string.xml: quest row %r wraps to %d lines at width %d: %s" % (key, len(lines), QUEST_WRAP, lines))
+
+    for n in (1, 2, 3):
+        key = "str-guide%d" % n
+        lines = wrap_lines(metrics, texts.get(key, ""), GUIDE_WRAP)
+        if len(lines) > GUIDE_MAX_LINES:
+            fail("string.xml: guide hint %r makes %d lines at width %d" % (key, len(lines), GUIDE_WRAP))
+
+    for key in ("str-upgrade", "str-unlock"):
+        text = filled(texts.get(key, ""), [63000])
+        if CREAM_CAPTION_X + width(text, 0.5) > CREAM_BUTTON_W - 4:
+            fail("string.xml: %r (%r) runs past its %d-wide button" % (key, text, CREAM_BUTTON_W))
+    # the widest amounts of the six packages, as the top-up writes them
+    for key, amount in (("str-coin", "1.500"), ("str-xo", "75")):
+        end = TOPUP_AMOUNT_X + width(amount, 17 / 18) + 5 + width(texts.get(key, ""), 5 / 9)
+        if end > TOPUP_W - 7:
+            fail("string.xml: top-up name %r ends at %.0f, past the %d-wide button" % (key, end, TOPUP_W))
+    # The shop's balance (scale 11/18) starts 89 units into the panel; the top-up button beside
+    # it ends 10 units left of the panel's middle (x = 300).
+    button = frame_rect_sizes.get("bt-topup-coin.png")
+    if button:
+        end = 89 + width("1234567", SHOP_INFO_SCALE)
+        if end > 300 - button[0] - 4:
+            fail("bt-topup-coin.png is %d wide: a 7-digit shop balance (to x = %.0f) runs into it" % (button[0], end))
+    price = "15.000" + texts.get("str-vnd", "")
+    if TOPUP_PRICE_RIGHT - width(price, 0.5) < TOPUP_PILL_LEFT + 4:
+        fail("string.xml: top-up price %r is wider than the price pill" % price)
+
+
+def frame_pixels(assets, sheet, rect):
+    from PIL import Image
+    with Image.open(os.path.join(assets, sheet + ".png")) as im:
+        x, y, w, h = rect
+        return im.convert("RGBA").crop((x, y, x + w, y + h))
+
+
+# Diary: 5-digit counts start at a portrait's right edge and the next column's portrait starts
+# 80 units further on. Quest rows are one text line apart (43 x 5/9, truncated: 23 units) and a
+# portrait is centred 10 units below its row's top. The money counter (9 digits at scale 0.8)
+# starts 40 units into the money box, whose divider before the refill countdown is at 152.
+DIARY_COLUMN_GAP, DIARY_DIGITS, DIARY_CLEARANCE = 80, 5, 3
+QUEST_ROW_H, QUEST_PICTURE_BELOW_TOP, QUEST_OVERREACH = 23, 10, 8
+MONEY_BOX_DIVIDER, MONEY_NUMBER_X, MONEY_SCALE, MONEY_DIGITS_BEFORE_DIVIDER = 152, 40, 0.8, 9
+
+
+def check_picture_fit(assets, sheet_frames):
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        print("SKIP: picture fit checks need python3-pil")
+        return
+    rects = {}
+    for sheet, frames in sheet_frames.items():
+        for name, fr in frames.items():
+            r = parse_rect(fr.get("frame", ""))
+            if len(r) == 4:
+                rects.setdefault(name, []).append((sheet, r))
+
+    def same_everywhere(name):
+        """The frame's picture, failing when the sheets holding it disagree."""
+        where = rects.get(name, [])
+        if not where:
+            return None
+        first = frame_pixels(assets, *where[0])
+        for sheet, r in where[1:]:
+            other = frame_pixels(assets, sheet, r)
+            if other.size != first.size or other.tobytes() != first.tobytes():
+                fail("frame %r differs between %s and %s" % (name, where[0][0], sheet))
+        return first
+
+    digits = [same_everywhere("num-money (%d).png" % d) for d in range(10)]
+    if all(digits):
+        heights = {im.size[1] for im in digits}
+        widest = max(im.size[0] for im in digits)
+        if len(heights) != 1:
+            fail("num-money digits have different heights %s" % sorted(heights))
+        if DIARY_DIGITS * widest > DIARY_COLUMN_GAP - DIARY_CLEARANCE:
+            fail("num-money digits up to %d wide: a %d-digit diary count reaches the next column (gap %d)"
+                 % (widest, DIARY_DIGITS, DIARY_COLUMN_GAP))
+        if MONEY_NUMBER_X + MONEY_DIGITS_BEFORE_DIVIDER * widest * MONEY_SCALE > MONEY_BOX_DIVIDER:
+            fail("num-money digits up to %d wide: %d digits of money cross the money box's divider"
+                 % (widest, MONEY_DIGITS_BEFORE_DIVIDER))
+    else:
+        fail("num-money digits 0-9 are not all in the sheets")
+
+    portraits = [same_everywhere("fish-diary (%d).png" % i) for i in range(13)]
+    if all(portraits):
+        sizes = {im.size for im in portraits}
+        if len(sizes) != 1:
+            fail("fish-diary portraits have different sizes %s" % sorted(sizes))
+        h = max(hh for _, hh in sizes)
+        below = h / 2 + QUEST_PICTURE_BELOW_TOP - QUEST_ROW_H
+        if below > QUEST_OVERREACH:
+            fail("fish-diary portraits %d high reach %.0f units into the next quest row" % (h, below))
+    else:
+        fail("fish-diary portraits 0-12 are not all in the sheets")
+
+    arrow = same_everywhere("arrow-guide.png")
+    if arrow is not None:
+        # The hint starts 3 units right of the picture's centre, below it (above it when the
+        # picture is flipped upside down); the arrow keeps to the up-left half and its tip to
+        # the up-left corner, toward the spotlight ring.
+        w, h = arrow.size
+        alpha = arrow.getchannel("A")
+        ink = [(x, y) for y in range(h) for x in range(w) if alpha.getpixel((x, y)) > 24]
+        if not ink:
+            fail("arrow-guide.png is empty")
+        else:
+            into_text = [p for p in ink if p[0] >= w / 2 + 3 and p[1] >= h / 2]
+            past_half = [p for p in ink if p[0] + p[1] > w + 2]
+            if into_text or past_half:
+                fail("arrow-guide.png draws %d pixels beside the hint text and %d past its half"
+                     % (len(into_text), len(past_half)))
+            tip = min(ink, key=lambda p: p[0] + p[1])
+            if tip[0] > w / 4 or tip[1] > h / 4:
+                fail("arrow-guide.png: the arrow's tip at %s does not point to the up-left corner" % (tip,))
+    else:
+        fail("arrow-guide.png is in none of the sheets")
+
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
@@ -311,6 +568,15 @@ def main():
                 check_catalogue(path)
         else:
             fail("unknown kind %r for %r" % (where, name))
+
+    sizes = {}
+    for frames in sheet_frames.values():
+        for fname, fr in frames.items():
+            r = parse_rect(fr.get("frame", ""))
+            if len(r) == 4:
+                sizes.setdefault(fname, (r[2], r[3]))
+    check_text_fit(assets, sizes)
+    check_picture_fit(assets, sheet_frames)
 
     total = 0
     for f in os.listdir(assets):

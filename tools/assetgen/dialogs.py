@@ -128,8 +128,10 @@ def layer_info():
         circle(ctx, w / 2, h * 0.25, 62)
         ctx.set_source(rad(w / 2, h * 0.25, 5, 62, [(0, "#ffffff", 0.9), (1, "#ffffff", 0)]))
         ctx.fill()
-        ctx.move_to(24, h * 0.44)
-        ctx.line_to(w - 24, h * 0.44)
+        # divider between the preview and the texts: 122 from the top clears the first text
+        # line of both shop pages (their tops are 130 from the top) and the pictures above it
+        ctx.move_to(24, 122)
+        ctx.line_to(w - 24, 122)
         src(ctx, "#6ac0e0", 0.8)
         ctx.set_line_width(1.2)
         ctx.stroke()
@@ -336,29 +338,33 @@ def bt_topup():
 
 
 def topup_small(kind):
-    w, h = 104, 44
+    # The shop puts its right edge 10 units left of the panel's middle and the balance runs
+    # toward it from the left, so the button is kept narrow: a 7-digit balance clears it.
+    w, h = 98, 44
+    badge = w - 19
 
     def fn(ctx):
         glossy_rrect(ctx, 1.5, 1.5, w - 3, h - 5, h / 2 - 3, "#2ac06a", outline="#063a1a")
         # plus badge
-        circle(ctx, w - 20, h / 2 - 1.5, 11)
-        ctx.set_source(rad(w - 22, h / 2 - 4, 1, 12, [(0, "#ffffff"), (1, "#d8ffe0")]))
+        circle(ctx, badge, h / 2 - 1.5, 11)
+        ctx.set_source(rad(badge - 2, h / 2 - 4, 1, 12, [(0, "#ffffff"), (1, "#d8ffe0")]))
         ctx.fill_preserve()
         src(ctx, "#063a1a")
         ctx.set_line_width(1.4)
         ctx.stroke()
-        ctx.move_to(w - 26, h / 2 - 1.5)
-        ctx.line_to(w - 14, h / 2 - 1.5)
-        ctx.move_to(w - 20, h / 2 - 7.5)
-        ctx.line_to(w - 20, h / 2 + 4.5)
+        ctx.move_to(badge - 6, h / 2 - 1.5)
+        ctx.line_to(badge + 6, h / 2 - 1.5)
+        ctx.move_to(badge, h / 2 - 7.5)
+        ctx.line_to(badge, h / 2 + 4.5)
         src(ctx, "#1a8a3a")
         ctx.set_line_width(3.2)
         ctx.stroke()
         if kind == "coin":
-            icons.coin(ctx, 18, h / 2 - 1.5, 11)
+            icons.coin(ctx, 17, h / 2 - 1.5, 11)
         else:
-            icons.pearl(ctx, 18, h / 2 - 1.5, 11)
-        fancy_text(ctx, "GET", 15, 51, h / 2 - 1.5, fill=("#ffffff", "#e0ffe8"), outline="#063a1a", ow=2, shadow=False)
+            icons.pearl(ctx, 17, h / 2 - 1.5, 11)
+        fancy_text(ctx, "GET", 14, (28 + badge - 11) / 2, h / 2 - 1.5, fill=("#ffffff", "#e0ffe8"),
+                   outline="#063a1a", ow=2, shadow=False)
     return render(w, h, fn)
 
 

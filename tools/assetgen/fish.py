@@ -1041,16 +1041,22 @@ def dying_frame(kind, j, n):
     return hi_to_image(hi)
 
 
-def portrait(kind, size=(64, 52)):
+# Diary and quest-box portraits. The diary spaces its rows by the height and its columns by the
+# width plus 80 (room for a 5-digit count); a quest row is about 23 units high, so a taller
+# picture reaches further into the rows around it.
+PORTRAIT = (56, 40)
+
+
+def portrait(kind, size=PORTRAIT):
     """Small picture of the kind for the diary and quest box."""
     W, H = KINDS[kind][:2]
     img = hi_to_image(swim_hi(kind, 0.0))
     pw, ph = size
 
     def fn(ctx):
-        s = min((pw - 2) / W, (ph - 2) / H)
-        if kind in (10, 11):
-            s = min((pw - 2) / W * 1.0, (ph - 2) / H)
+        # 2 units clear at the sides, so a picture set right after a text or before a count
+        # does not touch it
+        s = min((pw - 4) / W, (ph - 2) / H)
         from gfx import paint_image
         paint_image(ctx, img, (pw - W * s) / 2, (ph - H * s) / 2, W * s, H * s)
     from gfx import render

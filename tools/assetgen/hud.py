@@ -11,29 +11,56 @@ import icons
 
 # ---------------------------------------------------------------- digits
 DIGIT_STYLES = {
-    # name: (height, font size, fill top, fill bottom, outline, outline width)
-    "num-money": (22, 20, "#ffffff", "#ffe27a", "#3a1a00", 2.2),
-    "num-coin-play": (26, 23, "#fff7b0", "#ffb000", "#6a2a00", 2.6),
-    "num-suport": (16, 14, "#ffffff", "#d8f4ff", "#0a2a4a", 2.0),
-    "num-stage": (20, 18, "#ffffff", "#c8f0ff", "#0a3060", 2.3),
-    "big-num": (42, 38, "#fff8c0", "#f0a000", "#5a2a00", 3.6),
-    "num-complete": (28, 25, "#ffffff", "#ffd04a", "#7a2a00", 2.8),
+    # name: (height, font size, fill top, fill bottom, outline, outline width, horizontal squeeze)
+    # num-money is squeezed: five of its digits must fit the 80-unit gap between the diary's columns
+    # and nine the money box, so no digit is wider than MONEY_DIGIT_MAX_W.
+    "num-money": (22, 20, "#ffffff", "#ffe27a", "#3a1a00", 2.0, 0.74),
+    "num-coin-play": (26, 23, "#fff7b0", "#ffb000", "#6a2a00", 2.6, 1.0),
+    "num-suport": (16, 14, "#ffffff", "#d8f4ff", "#0a2a4a", 2.0, 1.0),
+    "num-stage": (20, 18, "#ffffff", "#c8f0ff", "#0a3060", 2.3, 1.0),
+    "big-num": (42, 38, "#fff8c0", "#f0a000", "#5a2a00", 3.6, 1.0),
+    "num-complete": (28, 25, "#ffffff", "#ffd04a", "#7a2a00", 2.8, 1.0),
 }
+MONEY_DIGIT_MAX_W = 15
 
 
 def digit(style, ch):
-    h, fs, top, bot, outline, ow = DIGIT_STYLES[style]
+    h, fs, top, bot, outline, ow, squeeze = DIGIT_STYLES[style]
     cv = Canvas(4, 4)
     font(cv.ctx, fs, True)
     e = cv.ctx.text_extents("0" if ch.isdigit() else ch)
     ew = cv.ctx.text_extents(ch)
-    w = int(math.ceil(max(e.width, ew.width) + ow * 2 + 3))
+    ink = max(e.width, ew.width) * squeeze
+    pad = 3 if squeeze == 1.0 else 1
     if ch == "1":
-        w = int(math.ceil(e.width * 0.8 + ow * 2 + 3))
+        # the squeezed "1" keeps its whole foot
+        ink = (e.width * 0.8 if squeeze == 1.0 else ew.width) * squeeze
+    w = int(math.ceil(ink + ow * 2 + pad))
+    if squeeze == 1.0:
+        def fn(ctx):
+            fancy_text(ctx, ch, fs, w / 2, h / 2, fill=(top, bot), outline=outline, ow=ow, shadow=False)
+        return render(w, h, fn)
 
-    def fn(ctx):
-        fancy_text(ctx, ch, fs, w / 2, h / 2, fill=(top, bot), outline=outline, ow=ow, shadow=False)
-    return render(w, h, fn)
+    def fn_narrow(ctx):
+        # The glyph is squeezed, its outline is not: the path is built in the squeezed
+        # space and stroked in the picture's own.
+        ctx.new_path()
+        ctx.save()
+        ctx.translate(w / 2, 0)
+        ctx.scale(squeeze, 1)
+        text_path_centered(ctx, ch, fs, 0, h / 2)
+        ctx.restore()
+        src(ctx, outline)
+        ctx.set_line_width(ow * 2)
+        ctx.stroke_preserve()
+        ctx.set_source(lin(0, h / 2 - fs * 0.45, 0, h / 2 + fs * 0.45, [(0, top), (1, bot)]))
+        ctx.fill_preserve()
+        ctx.clip()
+        ctx.rectangle(0, h / 2 - fs, w, fs * 0.55)
+        src(ctx, "#ffffff", 0.28)
+        ctx.fill()
+        ctx.reset_clip()
+    return render(w, h, fn_narrow)
 
 
 def digit_set(style, n=10):
@@ -639,23 +666,36 @@ def circle_transfer(s=120):
 
 
 def arrow_guide(s=72):
+    """Points up-left from the picture's centre. The guide puts the picture down-right of the
+    spotlight ring (flipped upside down for a ring below-left) and starts the hint text just
+    right of the centre, so the arrow keeps to the half of the picture away from the text: its
+    tail ends square on the centre, its tip stops short of the corner."""
+    tip, head_len, head_half, shaft_half, tail = 47.0, 21.0, 16.0, 6.5, 1.0
+
     def fn(ctx):
         ctx.save()
         ctx.translate(s / 2, s / 2)
-        ctx.rotate(math.radians(-135))  # points up-left
-        L = s * 0.42
-        ctx.move_to(L, 0)
-        ctx.line_to(L * 0.1, -L * 0.55)
-        ctx.line_to(L * 0.1, -L * 0.22)
-        ctx.line_to(-L, -L * 0.22)
-        ctx.line_to(-L, L * 0.22)
-        ctx.line_to(L * 0.1, L * 0.22)
-        ctx.line_to(L * 0.1, L * 0.55)
+        ctx.rotate(math.radians(-135))  # +x now points up-left
+        base = tip - head_len
+        ctx.move_to(tip, 0)
+        ctx.line_to(base, -head_half)
+        ctx.line_to(base + 3, -shaft_half)
+        ctx.line_to(tail, -shaft_half)
+        ctx.line_to(tail, shaft_half)
+        ctx.line_to(base + 3, shaft_half)
+        ctx.line_to(base, head_half)
         ctx.close_path()
-        ctx.set_source(lin(-L, 0, L, 0, [(0, "#ffb000"), (1, "#fff27a")]))
+        ctx.set_source(lin(tail, 0, tip, 0, [(0, "#ffb000"), (1, "#fff27a")]))
         ctx.fill_preserve()
         src(ctx, "#5a2a00")
-        ctx.set_line_width(2.4)
+        ctx.set_line_width(2.2)
+        ctx.set_line_join(1)  # round
+        ctx.stroke()
+        # a light streak along the shaft
+        ctx.move_to(tail + 4, -shaft_half * 0.35)
+        ctx.line_to(base - 1, -shaft_half * 0.35)
+        src(ctx, "#ffffff", 0.45)
+        ctx.set_line_width(1.6)
         ctx.stroke()
         ctx.restore()
     return render(s, s, fn)

@@ -8,6 +8,7 @@ from gfx import (C, bubble_dots, circle, darken, ellipse, fancy_text, font, glos
                  smooth_open, text_path_centered)
 import icons
 import dialogs
+import hud
 
 W, H = 800, 480
 
@@ -515,10 +516,26 @@ def button_diary():
 
 
 def diary_page(portraits):
+    pw, ph = next(iter(portraits.values())).size
+    count_w = 5 * hud.MONEY_DIGIT_MAX_W
+    rows_bottom = 120 + 4 * ph + ph / 2
+
     def fn(ctx):
         dialogs.sea_panel(ctx, 0, 0, W, H, 30, seed=21)
-        # page
-        dialogs.parchment(ctx, 30, 64, 520, 396, 18)
+        rng = np.random.default_rng(22)
+        # a sandy floor under the page, inside the panel's rim
+        ctx.save()
+        rrect(ctx, 9, 9, W - 18, H - 22, 23)
+        ctx.clip()
+        sand_floor(ctx, rng, 412, top="#e8c888", bottom="#a07a3a")
+        rock(ctx, rng, 120, 440, 70, 26, "#6a7a8a")
+        brain_coral(ctx, rng, 470, 442, 22, "#e07a5a")
+        fan_coral(ctx, rng, 250, 446, 46, "#d86a9a")
+        ctx.restore()
+        # the page is as tall as its rows and the line under them, with even margins beside them
+        page_h = rows_bottom + 48 - 64
+        page_w = 2 * (100 - pw / 2 - 1 - 30) + 2 * (pw + 80) + pw + count_w
+        dialogs.parchment(ctx, 30, 64, page_w, page_h, 18)
         fancy_text(ctx, "CATCH DIARY", 34, 540, 36, fill=("#fffbe0", "#ffc21a"), outline="#4a1e00")
         # date slot at the top left
         rrect(ctx, 34, 13, 270, 44, 22)
@@ -527,20 +544,22 @@ def diary_page(portraits):
         src(ctx, "#ffd24a", 0.8)
         ctx.set_line_width(1.6)
         ctx.stroke()
-        # rows behind the three columns (picture centres y = 120 + k * 52 from the top)
+        # rows behind the three columns, placed as the diary places its pictures and counts:
+        # centres x = 100 + column * (w + 80), y = 120 + row * h from the top, each count's
+        # five digits starting at the picture's right edge
         for col in range(3):
-            x = 100 + col * 144
+            x = 100 + col * (pw + 80)
             rows = 5 if col < 2 else 3
             for k in range(rows):
-                y = 120 + k * 52
-                rrect(ctx, x - 34, y - 23, 138, 46, 14)
+                y = 120 + k * ph
+                rrect(ctx, x - pw / 2 - 1, y - ph / 2 + 2.5, pw + count_w, ph - 5, 12)
                 src(ctx, "#d8b070", 0.28)
                 ctx.fill()
-        plain_text(ctx, "Fish caught on this day", 15, 290, 440, "#7a4a1a")
+        plain_text(ctx, "Fish caught on this day", 15, 30 + page_w / 2, rows_bottom + 24, "#7a4a1a")
         # seaweed and bubbles on the right
-        rng = np.random.default_rng(22)
         seaweed(ctx, rng, 590, 470, 120, "#3ab85a", 7)
         seaweed(ctx, rng, 770, 470, 90, "#2a9a6a", 6)
-        bubble_dots(ctx, [(600, 120, 6), (612, 96, 3.5), (760, 160, 5), (700, 90, 3)], 0.6)
+        bubble_dots(ctx, [(600, 120, 6), (612, 96, 3.5), (760, 160, 5), (700, 90, 3), (420, 380, 4),
+                          (434, 362, 2.5)], 0.6)
         icons.pearl(ctx, 720, 430, 16)
     return render(W, H, fn)

@@ -1,10 +1,20 @@
-"""The game's text catalogue (English).  One entry per line; "*d" is a number, "*s" a name."""
+"""The game's text catalogue (English).  One entry per line; "*d" is a number, "*s" a name.
+
+The texts are sized for the labels that show them (font-normal is 36 px, widths below are in
+its units, before the label's scale); tests/assets/check_assets.py measures them:
+  - quest rows ("label-quest%d"): one line at the wrap width 250 (about 11 characters);
+  - shop item texts ("label-info%d"): at most two lines at the wrap width 230 (about 10
+    characters each), between the item picture and the count label above the buy button;
+  - "label-current" / "label-next": one line inside the 270-unit info panel at scale 5/9;
+  - guide hints ("str-guide%d"): at most three lines at the wrap width 300.
+No "<" or "&" in a text: the game reads the file line by line up to the next "<".
+"""
 
 ENTRIES = [
     ("label-quest1", "Catch *d"),
-    ("label-quest2", "Use *d x *s"),
-    ("label-quest3", "Fire the laser *d times"),
-    ("label-quest4", "Spend *d gold"),
+    ("label-quest2", "Use *d *s"),
+    ("label-quest3", "Fire *d laser"),
+    ("label-quest4", "Spend *d"),
     ("str-item1", "Bomb"),
     ("str-item2", "Trap"),
     ("str-item3", "Stun"),
@@ -19,12 +29,12 @@ ENTRIES = [
     ("str-upgrade", "*d  Upgrade"),
     ("str-unlock", "*d  Unlock"),
     ("str-buy", "*d    Buy"),
-    ("label-info1", "Blows up every fish under it"),
-    ("label-info2", "Pulls small fish in for 8 seconds"),
-    ("label-info3", "Freezes fish for 6 seconds"),
-    ("label-info4", "Free money refills at a higher level"),
-    ("label-current", "You own: *d"),
-    ("label-next", "Refill below *d, next *d"),
+    ("label-info1", "Blasts fish under it"),
+    ("label-info2", "Pulls fish in for 8 s"),
+    ("label-info3", "Stuns fish for 6 s"),
+    ("label-info4", "Raises the free refill"),
+    ("label-current", "Owned: *d"),
+    ("label-next", "Refill *d, next *d"),
     ("str-coin", "gold"),
     ("str-xo", "pearls"),
     ("str-vnd", " credits"),
