@@ -164,11 +164,11 @@ TEST_F(ShopTest, BuyingTheRefillGoodThreeTimesRaisesTheThresholdTo275) {
     EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), "Pearls");
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "40");
     EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "20    Buy");
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "You own: 3");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Owned: 3");
 
     tapGood(4);
     EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "10    Buy");
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill below 200, next 225");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill 200, next 225");
     for (int i = 0; i < 3; ++i) tapNode(named("shop-buy"));
     EXPECT_EQ(Access::coin(s), 10);
     EXPECT_EQ(saved::kCoin.get(), 10);
@@ -176,7 +176,7 @@ TEST_F(ShopTest, BuyingTheRefillGoodThreeTimesRaisesTheThresholdTo275) {
     EXPECT_EQ(saved::getSuport(4), 3);
     EXPECT_EQ(Access::moneyReborn(s), 275);
     EXPECT_EQ(saved::kMoneyReborn.get(), 275);
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill below 275, next 300");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill 275, next 300");
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "10");
     EXPECT_EQ(Access::coinNumber(s)->getNumber(), 10);
 }
@@ -211,7 +211,7 @@ TEST_F(ShopTest, EachPageKeepsItsOwnChosenRow) {
     tapNode(named("shop-buy"));
     EXPECT_EQ(Access::supportCounts(s)[2], 4);
     EXPECT_EQ(Access::coin(s), 2);
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "You own: 4");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Owned: 4");
     EXPECT_EQ(Dialogs::currentTask(s)->getArrayTask()[1].getCurrentQuantity(), 8);
 
     showPage(0);
