@@ -21,6 +21,14 @@
 #include "engine/platform/GlWindow.h"
 #include "sea/Fish.h"
 
+// Under callgrind (tools/callgrind-frame.sh) the count starts with the measured frames.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CORALNEST_ZERO_CALLGRIND() CALLGRIND_ZERO_STATS
+#else
+#define CORALNEST_ZERO_CALLGRIND() ((void)0)
+#endif
+
 namespace {
 
 using namespace play_bench;
@@ -107,6 +115,32 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     eng::Store::instance().close();
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Iterations(600);
+
+// The crowded sea's logic step for an instruction count: a fixed number of
+// frames, the count zeroed when they begin; tools/callgrind-frame.sh collects
+// only inside Director::mainLoop (the crowd's top-up between frames is left out).
+constexpr int kCallgrindFrames = 300;
+void BM_LogicStepForCallgrind(benchmark::State& state) {
+    GameScene* scene = startPlay(":memory:");
+    if (!scene) {
+        state.SkipWithError("play scene set-up failed");
+        return;
+    }
+    eng::Director& director = eng::Director::instance();
+    for (int i = 0; i < 120; ++i) {
+        keepCrowd(*scene);
+        director.mainLoop(kFrame);
+    }
+    CORALNEST_ZERO_CALLGRIND();
+    for (auto _ : state) {
+        keepCrowd(*scene);
+        director.mainLoop(kFrame);
+    }
+    state.counters["frames"] = double(kCallgrindFrames);
+    director.reset();
+    eng::Store::instance().close();
+}
+BENCHMARK(BM_LogicStepForCallgrind)->Iterations(kCallgrindFrames)->Unit(benchmark::kMicrosecond);
 
 struct Offscreen {
     eng::GlWindow window;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: the "ci"
 # preset (optimised, warnings are errors) and the "asan" preset (debug with
-# AddressSanitizer and UndefinedBehaviorSanitizer).
+# AddressSanitizer and UndefinedBehaviorSanitizer). The long runs (label
+# "soak": ten minutes of play, the kill-and-restart test) run in the sanitizer
+# build only, and each fuzz target runs for a short while at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -14,7 +16,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" -LE soak
 
 # Leaks inside the system's GL driver and SDL are not ours to fix.
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
@@ -23,4 +25,7 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
-echo "test.sh: all tests passed (ci and asan)"
+
+# libFuzzer targets (clang) from the checked-in corpus, ${CORALNEST_FUZZ_SECONDS:-20} s each.
+tools/fuzz.sh "${CORALNEST_FUZZ_SECONDS:-20}"
+echo "test.sh: all tests passed (ci and asan, fuzz runs clean)"
