@@ -105,7 +105,9 @@ std::vector<eng::ScriptEvent> Autoplay::inputsFor(long frame) {
     }
     if (std::getenv("CORALNEST_AUTOPLAY_DEBUG") && frame % 120 == 0) {
         std::string names;
-        for (const SeenButton& b : v.buttons) names += " [" + b.picture + "|" + b.name + "]";
+        for (const SeenButton& b : v.buttons)
+            names += " [" + (b.name.empty() ? b.picture : b.name) + " " + std::to_string(int(b.at.x)) + "," +
+                     std::to_string(int(b.at.y)) + "]";
         eng::logLine("autoplay", "frame %ld screen %d dialog %s guide %d busy %d fish %zu gun %d:%s", frame,
                      int(v.screen), autoplay::dialogName(v.dialog), v.play ? v.play->getGuideStep() : -1,
                      v.play ? int(v.play->isPlayBusy()) : -1, v.fish.size(), int(v.hasGun), names.c_str());
@@ -319,12 +321,13 @@ bool Autoplay::shoot(long frame, const View& v) {
     return true;
 }
 
-bool Autoplay::useItem(long frame, const View& v) {
+bool Autoplay::useItem(long frame, const View& v, int only) {
     if (!v.play || v.fish.empty()) return false;
     const std::vector<int>& owned = v.play->getSupportCounts();
     std::vector<int> items;
     for (int i = 1; i <= 3; ++i)
-        if (std::size_t(i) <= owned.size() && owned[std::size_t(i) - 1] > 0) items.push_back(i);
+        if ((only == 0 || i == only) && std::size_t(i) <= owned.size() && owned[std::size_t(i) - 1] > 0)
+            items.push_back(i);
     if (items.empty()) return false;
     const int item = items[std::size_t(below(int(items.size())))];
     const SeenButton* bubble = v.named("support-bubble" + std::to_string(item));
@@ -358,7 +361,8 @@ void Autoplay::onSea(long frame, const View& v) {
                 wait(frame, 40);
             }
         } else if (guide == 5) {
-            if (!useItem(frame, v)) wait(frame, 20);
+            // The lesson is the bomb (item 1) on the three fish.
+            if (!useItem(frame, v, 1)) wait(frame, 20);
         } else if (shoot(frame, v)) {
             wait(frame, 30);
         }

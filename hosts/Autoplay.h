@@ -56,7 +56,8 @@ private:
     void onShop(long frame, const autoplay::View& v);
     void onSea(long frame, const autoplay::View& v);
     bool shoot(long frame, const autoplay::View& v);
-    bool useItem(long frame, const autoplay::View& v);
+    // A support item (`only`, or any owned one when 0) dragged onto the shoal.
+    bool useItem(long frame, const autoplay::View& v, int only = 0);
     void trackFish(const autoplay::View& v);
 
     uint64_t state_;

@@ -20,21 +20,6 @@ namespace {
 
 const std::string kExpectedDir = CORALNEST_SOURCE_DIR "/tests/hosts/expected/";
 
-// Home menu, the play button, the day's free-money box, shots across the sea,
-// the pause dialog opened and closed with the back key, then on playing.
-const char* const kFirstSession =
-    "200 tap 255 215\n"
-    "260 tap 400 240\n"
-    "300 tap 420 300\n"
-    "320 tap 200 350\n"
-    "340 tap 600 300\n"
-    "380 tap 500 420\n"
-    "400 key back\n"
-    "430 key back\n"
-    "500 tap 300 260\n"
-    "700 tap 650 330\n"
-    "900 tap 120 300\n";
-
 void expectMatches(const std::string& name, const std::string& actual) {
     const std::string path = kExpectedDir + name;
     if (std::getenv("CORALNEST_UPDATE_EXPECTED")) {
@@ -48,13 +33,20 @@ void expectMatches(const std::string& name, const std::string& actual) {
 }
 
 TEST(Pinned, FirstSessionEndsInTheCheckedInSavedGame) {
+    // From the very first start: the home menu, the whole first-play guide (the
+    // net, the cannon change, the bomb, the reminder), the day's free money, a
+    // minute of shooting, the shop (a damage level, the refill good), and the
+    // pause dialog's menu button back to the home menu.
     TempDir dir;
-    writeText(dir.file("s.txt"), kFirstSession);
-    const RunResult r = runGame({"--no-render", "--frames", "1200", "--seed", "20160105", "--date", "5/1/2016",
-                                 "--script", dir.file("s.txt"), "--data-dir", dir.file("d")});
+    const RunResult r = runGame({"--no-render", "--frames", "3100", "--seed", "20160105", "--date", "5/1/2016",
+                                 "--script", kExpectedDir + "first-session-input.txt", "--data-dir", dir.file("d")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const RunResult d = runGame({"store", "dump", "--data-dir", dir.file("d")});
     ASSERT_EQ(d.exitCode, 0) << d.err;
+    // What the session is about, whatever the exact numbers.
+    for (const char* line : {"key_guide\tint\t7\n", "DAME_GUN_LEVEL1\tint\t2\n", "key-suport4\tint\t1\n",
+                             "money-reborn\tint\t225\n"})
+        EXPECT_NE(d.out.find(line), std::string::npos) << line << "\n" << d.out;
     expectMatches("first-session.txt", d.out);
 }
 
