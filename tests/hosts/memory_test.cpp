@@ -25,6 +25,12 @@ double peakMegabytes(long frames) {
 }
 
 TEST(HostMemory, ALongDrawnRunPeaksWhereAShortOneDoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory in quarantine (hundreds of megabytes),
+    // so the peak grows with the run however the game behaves; the optimised
+    // build measures this.
+    GTEST_SKIP() << "peak memory is not meaningful under AddressSanitizer";
+#endif
     const double shortRun = peakMegabytes(300), longRun = peakMegabytes(2400);
     ASSERT_GT(shortRun, 0.0);
     EXPECT_LT(longRun, shortRun + 32.0) << "peak " << shortRun << " MB after 300 frames, " << longRun
