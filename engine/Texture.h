@@ -31,12 +31,20 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getName() const { return name_; }
-    // Premultiplied RGBA, rows from the top; empty when not decoded.
+    // Premultiplied RGBA, rows from the top; empty when not decoded, or when
+    // the copy was dropped after upload (see dropColourAfterUpload).
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
-    bool hasPixels() const { return !pixels_.empty(); }
-    // Decodes now, from the file the texture was loaded from, when loading
-    // skipped it (the renderer came later). False when that cannot be done.
+    // The picture was decoded: its RGBA, or at least its alpha plane, is here.
+    bool hasPixels() const { return !pixels_.empty() || !alpha_.empty(); }
+    // Makes the RGBA copy available: decodes now, from the file the texture was
+    // loaded from, when loading skipped it (the renderer came later) or the copy
+    // was dropped. False when that cannot be done.
     bool ensurePixels();
+    // Once the GPU holds the picture, the RGBA copy is only needed again by
+    // another renderer, and a file-backed texture can decode it anew: keep the
+    // alpha plane (for alphaAt) and free the rest. Textures made from raw
+    // pixels keep their copy.
+    void dropColourAfterUpload();
     // Renderer-owned handle (0 = not uploaded yet).
     unsigned getHandle() const { return handle_; }
     void setHandle(unsigned handle) { handle_ = handle; }
@@ -57,6 +65,7 @@ private:
     int width_ = 0, height_ = 0;
     std::string name_;
     std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> alpha_;  // one byte a pixel, kept when the RGBA copy is dropped
     unsigned handle_ = 0;
     unsigned handleOwner_ = 0;
     std::string sourceFile_;  // set for textures read from a file

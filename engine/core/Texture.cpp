@@ -68,12 +68,24 @@ bool Texture2D::ensurePixels() {
     }
     premultiplyAlpha(pixels);
     pixels_ = std::move(pixels);
+    std::vector<uint8_t>().swap(alpha_);
     return true;
 }
 
+void Texture2D::dropColourAfterUpload() {
+    if (sourceFile_.empty() || pixels_.empty()) return;
+    const std::size_t count = std::size_t(width_) * std::size_t(height_);
+    alpha_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) alpha_[i] = pixels_[i * 4 + 3];
+    std::vector<uint8_t>().swap(pixels_);
+}
+
 uint8_t Texture2D::alphaAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return 0;
-    return pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4 + 3];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const std::size_t index = std::size_t(y) * std::size_t(width_) + std::size_t(x);
+    if (!pixels_.empty()) return pixels_[index * 4 + 3];
+    if (!alpha_.empty()) return alpha_[index];
+    return 0;
 }
 
 TextureCache& TextureCache::instance() {

@@ -317,13 +317,15 @@ GLuint GlRenderer::handleFor(Texture2D* texture) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     texture->setHandle(handle, id_);
+    texture->dropColourAfterUpload();
     boundTexture_ = handle;
     return handle;
 }
 
 void GlRenderer::drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode blend) {
     if (!inFrame_) return;
-    if (texture && !texture->hasPixels() && !texture->ensurePixels()) {
+    const bool uploadedHere = texture && texture->getHandle() != 0 && texture->getHandleOwner() == id_;
+    if (texture && !uploadedHere && texture->getPixels().empty() && !texture->ensurePixels()) {
         if (reportedUndecoded_.insert(texture->getName()).second)
             ENG_LOG("GlRenderer: texture '%s' has no pixels; not drawn", texture->getName().c_str());
         return;

@@ -184,6 +184,30 @@ TEST_F(SpriteRenderTest, PicturesLoadedBeforeDecodingWasOnAreDecodedWhenFirstDra
     EXPECT_TRUE(near(f.atUp(14, 2), kWhite));
 }
 
+TEST_F(SpriteRenderTest, AnUploadedFilePictureKeepsOnlyItsAlphaAndRedrawsTheSame) {
+    // The GPU holds the colours once uploaded; the CPU copy shrinks to the alpha plane.
+    eng::Sprite* s = add("plain.png", {0, 0}, 2.f);
+    eng::Texture2D* texture = s->getTexture();
+    ASSERT_FALSE(texture->getPixels().empty());
+    const uint8_t alphaBefore = texture->alphaAt(1, 1);
+    const Frame first = draw(root_, 16, 12);
+    EXPECT_TRUE(texture->getPixels().empty());
+    EXPECT_TRUE(texture->hasPixels());
+    EXPECT_EQ(texture->alphaAt(1, 1), alphaBefore);
+    const Frame second = draw(root_, 16, 12);
+    EXPECT_TRUE(near(first.atUp(2, 10), kRed));
+    EXPECT_TRUE(near(second.atUp(2, 10), kRed));
+    EXPECT_TRUE(near(second.atUp(14, 2), kWhite));
+    // A picture that exists only in memory cannot be decoded again, so it keeps its copy.
+    eng::Texture2D* raw = eng::Texture2D::createFromPixels(1, 1, {255, 255, 255, 255}, "raw");
+    ASSERT_NE(raw, nullptr);
+    raw->dropColourAfterUpload();
+    EXPECT_FALSE(raw->getPixels().empty());
+    // Asking for the colours again decodes them from the file.
+    EXPECT_TRUE(texture->ensurePixels());
+    EXPECT_FALSE(texture->getPixels().empty());
+}
+
 TEST_F(SpriteRenderTest, LooseImageMadeAFrameOutlivesItsTextureCacheEntry) {
     // The way a loose picture file becomes a frame: the frame keeps the texture
     // after the texture cache forgets it.
