@@ -34,6 +34,7 @@ CATALOGUE = {
 }
 
 failures = []
+SHEET_PAGE = {}  # sheet -> the page file its metadata names
 
 
 def fail(msg):
@@ -91,6 +92,7 @@ def load_image(path):
 
 def check_sheets(assets):
     sheet_frames = {}
+    page_rects = {}  # page file -> [(sheet, frame name, rect)]
     for name in PLAY_SHEETS + HOME_SHEETS:
         plist = os.path.join(assets, name + ".plist")
         if not os.path.isfile(plist):
@@ -106,20 +108,25 @@ def check_sheets(assets):
         sheet_frames[name] = frames
         if meta.get("format") != 2:
             fail("%s.plist: metadata format is not 2" % name)
+        # A page may be shared by several sheets; it is a plain file next to the sheet.
         tex = meta.get("textureFileName")
-        if tex != name + ".png" or meta.get("realTextureFileName") != name + ".png":
-            fail("%s.plist: texture file name is %r" % (name, tex))
-        page_path = os.path.join(assets, name + ".png")
+        if (not isinstance(tex, str) or not tex.endswith(".png") or "/" in tex or ".." in tex
+                or meta.get("realTextureFileName") != tex):
+            fail("%s.plist: texture file name is %r (real %r)" % (name, tex, meta.get("realTextureFileName")))
+            sheet_frames[name] = {}  # without a known page none of its frames can be looked at
+            continue
+        SHEET_PAGE[name] = tex
+        page_path = os.path.join(assets, tex)
         try:
             (pw, ph), mode = load_image(page_path)
         except Exception as e:  # noqa: BLE001
-            fail("%s.png does not decode: %s" % (name, e))
+            fail("%s: page %s does not decode: %s" % (name, tex, e))
             continue
         size = parse_rect(meta.get("size", ""))
         if size != [pw, ph]:
-            fail("%s.plist: size %s differs from the page %dx%d" % (name, meta.get("size"), pw, ph))
+            fail("%s.plist: size %s differs from the page %s %dx%d" % (name, meta.get("size"), tex, pw, ph))
         if pw > MAX_PAGE or ph > MAX_PAGE:
-            fail("%s.png is %dx%d, larger than %d" % (name, pw, ph, MAX_PAGE))
+            fail("%s is %dx%d, larger than %d" % (tex, pw, ph, MAX_PAGE))
         for fname, fr in frames.items():
             r = parse_rect(fr.get("frame", ""))
             if len(r) != 4:
@@ -135,7 +142,24 @@ def check_sheets(assets):
                 fail("%s: frame %r sourceSize %s differs from its frame" % (name, fname, fr.get("sourceSize")))
             if parse_rect(fr.get("offset", "{0,0}")) != [0, 0]:
                 fail("%s: frame %r has an offset" % (name, fname))
+            page_rects.setdefault(tex, []).append((name, fname, r))
+    check_shared_pages(page_rects)
     return sheet_frames
+
+
+def check_shared_pages(page_rects):
+    """Frames of different sheets on one page must not overlap: each sheet would draw the other's pixels."""
+    for page, rects in sorted(page_rects.items()):
+        if len({sheet for sheet, _, _ in rects}) < 2:
+            continue
+        rects = sorted(rects, key=lambda t: (t[2][0], t[2][1], t[0], t[1]))
+        open_rects = []
+        for sheet, fname, (x, y, w, h) in rects:
+            open_rects = [o for o in open_rects if o[2][0] + o[2][2] > x]
+            for osheet, oname, (ox, oy, ow, oh) in open_rects:
+                if osheet != sheet and oy < y + h and y < oy + oh:
+                    fail("%s: frame %r of %s overlaps frame %r of %s" % (page, fname, sheet, oname, osheet))
+            open_rects.append((sheet, fname, (x, y, w, h)))
 
 
 def check_font(assets, fnt_name):
@@ -424,7 +448,7 @@ def check_text_fit(assets, frame_rect_sizes):
 
 def frame_pixels(assets, sheet, rect):
     from PIL import Image
-    with Image.open(os.path.join(assets, sheet + ".png")) as im:
+    with Image.open(os.path.join(assets, SHEET_PAGE.get(sheet, sheet + ".png"))) as im:
         x, y, w, h = rect
         return im.convert("RGBA").crop((x, y, x + w, y + h))
 

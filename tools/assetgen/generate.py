@@ -29,6 +29,27 @@ from gfx import greyscale  # noqa: E402
 PLAY_SHEETS = ["shop-game", "box-event", "game-menu", "fish-list1", "fish-list2", "electric"]
 HOME_SHEETS = ["home-menu", "item"]
 
+# Sheets that pack onto one page, named by the page. Every fish sits at the same z-order in the
+# order it was added, so fish of two pages interleave and each change of page ends a draw batch;
+# on one page all fish (and what is drawn among them) are one batch. Page sides are multiples of
+# SHARED_STEP pixels rather than powers of two, since the page is held decoded in memory.
+SHARED_PAGES = {"fish-list.png": ["fish-list1", "fish-list2"]}
+SHARED_STEP = 256
+
+# Play frames drawn in among the fish: flying coins (same z-order as the fish), the stun effect
+# (a child of its fish) and the catch pop-up digits (just below the fish). On the fish page they
+# join the fish's batch instead of splitting it; they move out of game-menu into fish-list1.
+AMONG_FISH = (["coin-ingame (%d).png" % k for k in range(1, 6)] +
+              ["stun-effect (%d).png" % k for k in range(1, 4)] +
+              ["num-coin-play (%d).png" % d for d in range(11)])
+
+
+def page_of(sheet):
+    for page, members in SHARED_PAGES.items():
+        if sheet in members:
+            return page
+    return sheet + ".png"
+
 
 def log(*a):
     print(*a, flush=True)
@@ -197,6 +218,9 @@ def build_frames():
     It["diary.png"] = scenery.diary_page(portraits)
     bd1, bd2 = scenery.button_diary()
     It["button-diary (1).png"], It["button-diary (2).png"] = bd1, bd2
+
+    for name in AMONG_FISH:
+        S["fish-list1"][name] = G.pop(name)
     return S
 
 
@@ -215,15 +239,30 @@ def main():
     S = build_frames()
     log("packing ...")
     report = []
+    done_pages = set()
     for name in PLAY_SHEETS + HOME_SHEETS:
-        frames = S[name]
-        size, placed = sheets.pack(frames)
-        page = sheets.page_image(size, frames, placed)
-        save_png(page, os.path.join(out, name + ".png"))
-        with open(os.path.join(out, name + ".plist"), "w", encoding="utf-8", newline="\n") as f:
-            f.write(sheets.plist_text(name + ".png", size, placed))
-        report.append((name, size, len(frames)))
-        log("  %-12s %4dx%-4d %3d frames" % (name, size[0], size[1], len(frames)))
+        page_name = page_of(name)
+        if page_name in done_pages:
+            continue
+        done_pages.add(page_name)
+        members = SHARED_PAGES.get(page_name, [name])
+        if len(members) > 1:
+            size, placed_by_sheet = sheets.pack_shared({m: S[m] for m in members}, SHARED_STEP)
+        else:
+            size, placed = sheets.pack(S[name])
+            placed_by_sheet = {name: placed}
+        page = sheets.page_image(size, {(m, n): img for m in members for n, img in S[m].items()},
+                                 {(m, n): r for m in members for n, r in placed_by_sheet[m].items()})
+        save_png(page, os.path.join(out, page_name))
+        for m in members:
+            with open(os.path.join(out, m + ".plist"), "w", encoding="utf-8", newline="\n") as f:
+                f.write(sheets.plist_text(page_name, size, placed_by_sheet[m]))
+            report.append((m, size, len(S[m])))
+            log("  %-12s %4dx%-4d %3d frames on %s" % (m, size[0], size[1], len(S[m]), page_name))
+            # A page the sheet had before it moved onto a shared one would be left behind unused.
+            own = os.path.join(out, m + ".png")
+            if own != os.path.join(out, page_name) and os.path.exists(own):
+                os.remove(own)
 
     log("loose pictures ...")
     loose = {

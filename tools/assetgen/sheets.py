@@ -25,15 +25,21 @@ def _shelf(items, W, H):
     return out
 
 
-def pack(frames):
-    """frames: dict name -> image.  Returns (page size, dict name -> (x, y, w, h))."""
+def pack(frames, step=None):
+    """frames: dict key -> image (keys sortable).  Returns (page size, dict key -> (x, y, w, h)).
+
+    Page sides are powers of two, or with step any multiple of step: a shared page is decoded
+    into memory whole, so its sides follow the frames more closely."""
     items = sorted(frames.items(), key=lambda kv: (-kv[1].size[1], -kv[1].size[0], kv[0]))
     sizes = []
-    s = 64
     dims = []
-    while s <= MAX_PAGE:
-        dims.append(s)
-        s *= 2
+    if step:
+        dims = list(range(step, MAX_PAGE + 1, step))
+    else:
+        s = 64
+        while s <= MAX_PAGE:
+            dims.append(s)
+            s *= 2
     for W in dims:
         for H in dims:
             sizes.append((W * H, abs(W - H), W, H))
@@ -42,6 +48,17 @@ def pack(frames):
         if placed is not None:
             return (W, H), placed
     raise RuntimeError("frames do not fit on a %d page" % MAX_PAGE)
+
+
+def pack_shared(sheet_frames, step):
+    """sheet_frames: dict sheet -> (dict name -> image), all onto one page.
+    Returns (page size, dict sheet -> (dict name -> (x, y, w, h))); frames of different sheets never overlap."""
+    joined = {(sheet, name): img for sheet, frames in sheet_frames.items() for name, img in frames.items()}
+    size, placed = pack(joined, step)
+    out = {sheet: {} for sheet in sheet_frames}
+    for (sheet, name), rect in placed.items():
+        out[sheet][name] = rect
+    return size, out
 
 
 def page_image(size, frames, placed):
