@@ -59,6 +59,12 @@ std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
 
+// A run's exit status and error output, for failure messages.
+inline std::string describe(const RunResult& r) {
+    return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err;
+}
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // Decoded PNG; false when it is not one.
 bool loadPng(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height);
 // Spread of the picture's brightness (standard deviation, 0..255) and its number of distinct colours.

@@ -10,13 +10,13 @@
 #include "HostRun.h"
 #include "hosts/AutoplayAim.h"
 
+using hosttest::describe;
 using hosttest::runGame;
 using hosttest::RunResult;
 using hosttest::TempDir;
 
 namespace {
 
-std::string describe(const RunResult& r) { return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err; }
 
 std::map<std::string, std::string> dump(const std::string& dataDir) {
     const RunResult r = runGame({"store", "dump", "--data-dir", dataDir});

@@ -11,6 +11,8 @@
 #include "HostRun.h"
 #include "engine/Script.h"
 
+using hosttest::describe;
+using hosttest::contains;
 using hosttest::fileExists;
 using hosttest::readText;
 using hosttest::runGame;
@@ -20,9 +22,7 @@ using hosttest::writeText;
 
 namespace {
 
-std::string describe(const RunResult& r) { return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err; }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A picture of a game screen, not an empty or single-colour buffer.
 void expectGamePicture(const std::string& path, int width, int height) {

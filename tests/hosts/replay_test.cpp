@@ -11,6 +11,8 @@
 #include "HostRun.h"
 #include "engine/Script.h"
 
+using hosttest::describe;
+using hosttest::contains;
 using hosttest::readText;
 using hosttest::runGame;
 using hosttest::RunResult;
@@ -19,9 +21,7 @@ using hosttest::writeText;
 
 namespace {
 
-std::string describe(const RunResult& r) { return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err; }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // "frame-hash: <hex> WxH" from a run's output, "" when it printed none.
 std::string frameHash(const RunResult& r) {

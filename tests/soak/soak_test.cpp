@@ -12,6 +12,7 @@
 
 #include "HostRun.h"
 
+using hosttest::contains;
 using hosttest::readText;
 using hosttest::runGame;
 using hosttest::RunResult;
@@ -24,7 +25,6 @@ long framesWanted() {
     return n && std::atol(n) > 0 ? std::atol(n) : 36000;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Soak, TenMinutesOfPlayStayBoundedAndTheMoneyLedgerBalances) {
     TempDir dir;
