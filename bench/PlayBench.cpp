@@ -26,6 +26,21 @@ GameScene* startPlay(const std::string& storePath) {
     return scene;
 }
 
+GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,
+                         const std::function<void()>& afterFrame) {
+    GameScene* scene = startPlay(":memory:");
+    if (!scene) {
+        state.SkipWithError("play scene set-up failed");
+        return nullptr;
+    }
+    for (int i = 0; i < warmUpFrames; ++i) {
+        if (crowd) keepCrowd(*scene);
+        eng::Director::instance().mainLoop(kFrame);
+        if (afterFrame) afterFrame();
+    }
+    return scene;
+}
+
 int countShown(GameScene& scene, const char* prefix) {
     int n = 0;
     for (const auto& child : scene.getChildren()) {

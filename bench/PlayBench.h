@@ -3,8 +3,11 @@
 // crowd kept at a constant size (300 live fish, 20 bullets and nets, 40 flying
 // coins).
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/Label.h"
 #include "engine/Ref.h"
@@ -31,6 +34,11 @@ constexpr int kCoins = 40;
 
 // A play scene on a throw-away store, guide finished, no free-money box.
 GameScene* startPlay(const std::string& storePath);
+// startPlay, then `warmUpFrames` frames, the crowd topped up before each when
+// `crowd` is set and `afterFrame` (e.g. finishing a drawn frame) run after
+// each. Null, with the benchmark marked skipped, when the scene cannot start.
+GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,
+                         const std::function<void()>& afterFrame = {});
 // Counts the scene's children whose picture name starts with `prefix`.
 int countShown(GameScene& scene, const char* prefix);
 // Tops the crowd up: live fish swimming across, bullets or nets, flying coins.

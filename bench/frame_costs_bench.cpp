@@ -121,16 +121,9 @@ BENCHMARK(BM_SteadyFrameAllocations)->Iterations(600);
 // only inside Director::mainLoop (the crowd's top-up between frames is left out).
 constexpr int kCallgrindFrames = 300;
 void BM_LogicStepForCallgrind(benchmark::State& state) {
-    GameScene* scene = startPlay(":memory:");
-    if (!scene) {
-        state.SkipWithError("play scene set-up failed");
-        return;
-    }
+    GameScene* scene = startWarmedUp(state, 120, true);
+    if (!scene) return;
     eng::Director& director = eng::Director::instance();
-    for (int i = 0; i < 120; ++i) {
-        keepCrowd(*scene);
-        director.mainLoop(kFrame);
-    }
     CORALNEST_ZERO_CALLGRIND();
     for (auto _ : state) {
         keepCrowd(*scene);
@@ -205,16 +198,8 @@ void BM_SubmitCrowdedSeaFrame(benchmark::State& state) {
         state.SkipWithError("no GL window (offscreen video driver missing?)");
         return;
     }
-    GameScene* scene = startPlay(":memory:");
-    if (!scene) {
-        state.SkipWithError("play scene set-up failed");
-        return;
-    }
-    for (int i = 0; i < 120; ++i) {
-        keepCrowd(*scene);
-        eng::Director::instance().mainLoop(kFrame);
-        screen.renderer->finish();
-    }
+    GameScene* scene = startWarmedUp(state, 120, true, [&screen] { screen.renderer->finish(); });
+    if (!scene) return;
     submitFrames(state, screen, *scene, [scene] { keepCrowd(*scene); });
 }
 BENCHMARK(BM_SubmitCrowdedSeaFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -225,16 +210,9 @@ void BM_SubmitNormalPlayFrame(benchmark::State& state) {
         state.SkipWithError("no GL window (offscreen video driver missing?)");
         return;
     }
-    GameScene* scene = startPlay(":memory:");
-    if (!scene) {
-        state.SkipWithError("play scene set-up failed");
-        return;
-    }
     // Thirty seconds of play fill the sea.
-    for (int i = 0; i < 30 * 60; ++i) {
-        eng::Director::instance().mainLoop(kFrame);
-        screen.renderer->finish();
-    }
+    GameScene* scene = startWarmedUp(state, 30 * 60, false, [&screen] { screen.renderer->finish(); });
+    if (!scene) return;
     submitFrames(state, screen, *scene, [] {});
 }
 BENCHMARK(BM_SubmitNormalPlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);

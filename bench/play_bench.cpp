@@ -24,16 +24,9 @@ namespace {
 using namespace play_bench;
 
 void BM_PlayFrameCrowdedSea(benchmark::State& state) {
-    GameScene* scene = startPlay(":memory:");
-    if (!scene) {
-        state.SkipWithError("play scene set-up failed");
-        return;
-    }
+    GameScene* scene = startWarmedUp(state, 120, true);
+    if (!scene) return;
     eng::Director& director = eng::Director::instance();
-    for (int i = 0; i < 120; ++i) {
-        keepCrowd(*scene);
-        director.mainLoop(kFrame);
-    }
     for (auto _ : state) {
         state.PauseTiming();
         keepCrowd(*scene);
