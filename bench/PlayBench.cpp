@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Store.h"
+#include "engine/Texture.h"
 #include "toolkit/WSprite.h"
 
 namespace play_bench {
@@ -24,6 +25,30 @@ GameScene* startPlay(const std::string& storePath) {
     if (scene) director.runWithScene(scene);
     director.mainLoop(kFrame);
     return scene;
+}
+
+bool Offscreen::open() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!window.create("play bench", 800, 480, false, false)) return false;
+    renderer = eng::GlRenderer::create();
+    if (!renderer) return false;
+    eng::Director& director = eng::Director::instance();
+    director.reset();
+    eng::TextureCache::instance().setDecodePixels(true);
+    const eng::PixelSize px = window.drawableSize();
+    director.setFrameSize(float(px.width), float(px.height));
+    director.setRenderer(renderer.get());
+    return true;
+}
+
+Offscreen::~Offscreen() {
+    eng::Director& director = eng::Director::instance();
+    director.setRenderer(nullptr);
+    director.reset();
+    eng::TextureCache::instance().setDecodePixels(false);
+    eng::Store::instance().close();
+    renderer.reset();
+    window.destroy();
 }
 
 GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,

@@ -4,12 +4,15 @@
 // coins).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/Label.h"
+#include "engine/platform/GlRenderer.h"
+#include "engine/platform/GlWindow.h"
 #include "engine/Ref.h"
 #include "play/GameScene.h"
 
@@ -34,6 +37,15 @@ constexpr int kCoins = 40;
 
 // A play scene on a throw-away store, guide finished, no free-money box.
 GameScene* startPlay(const std::string& storePath);
+// An 800x480 offscreen GL window whose renderer draws the Director's scene;
+// closing it (the destructor) detaches the renderer and clears the engine.
+struct Offscreen {
+    eng::GlWindow window;
+    std::unique_ptr<eng::GlRenderer> renderer;
+    bool open();
+    ~Offscreen();
+};
+
 // startPlay, then `warmUpFrames` frames, the crowd topped up before each when
 // `crowd` is set and `afterFrame` (e.g. finishing a drawn frame) run after
 // each. Null, with the benchmark marked skipped, when the scene cannot start.

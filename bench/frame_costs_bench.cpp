@@ -135,33 +135,6 @@ void BM_LogicStepForCallgrind(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicStepForCallgrind)->Iterations(kCallgrindFrames)->Unit(benchmark::kMicrosecond);
 
-struct Offscreen {
-    eng::GlWindow window;
-    std::unique_ptr<eng::GlRenderer> renderer;
-    bool open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!window.create("frame bench", 800, 480, false, false)) return false;
-        renderer = eng::GlRenderer::create();
-        if (!renderer) return false;
-        eng::Director& director = eng::Director::instance();
-        director.reset();
-        eng::TextureCache::instance().setDecodePixels(true);
-        const eng::PixelSize px = window.drawableSize();
-        director.setFrameSize(float(px.width), float(px.height));
-        director.setRenderer(renderer.get());
-        return true;
-    }
-    ~Offscreen() {
-        eng::Director& director = eng::Director::instance();
-        director.setRenderer(nullptr);
-        director.reset();
-        eng::TextureCache::instance().setDecodePixels(false);
-        eng::Store::instance().close();
-        renderer.reset();
-        window.destroy();
-    }
-};
-
 // One frame: the logic step untimed, then the draw submission timed (the
 // GPU's own work is waited for afterwards, untimed).
 template <class Prepare>

@@ -64,52 +64,27 @@ BENCHMARK(BM_LoadInfoGame)->Unit(benchmark::kMicrosecond);
 // Draw calls of a frame of normal play (fish spawning on their timers), drawn
 // offscreen by the GL renderer.
 void BM_PlayFrameDrawn(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::GlWindow window;
-    if (!window.create("play bench", 800, 480, false, false)) {
+    Offscreen screen;
+    if (!screen.open()) {
         state.SkipWithError("no GL window (offscreen video driver missing?)");
         return;
     }
-    std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create();
-    if (!renderer) {
-        state.SkipWithError("no GL renderer");
-        window.destroy();
-        return;
-    }
+    // Thirty seconds of play fill the sea. Each frame is finished: an
+    // offscreen surface ignores the swap, and unfinished frames would queue
+    // up in the driver and land on the first timed one.
+    GameScene* scene = startWarmedUp(state, 30 * 60, false, [&screen] { screen.renderer->finish(); });
+    if (!scene) return;
     eng::Director& director = eng::Director::instance();
-    director.reset();
-    eng::TextureCache::instance().setDecodePixels(true);
-    const eng::PixelSize px = window.drawableSize();
-    director.setFrameSize(float(px.width), float(px.height));
-    director.setRenderer(renderer.get());
-    GameScene* scene = startPlay(":memory:");
-    if (!scene) {
-        state.SkipWithError("play scene set-up failed");
-    } else {
-        // Thirty seconds of play fill the sea. Each frame is finished: an
-        // offscreen surface ignores the swap, and unfinished frames would queue
-        // up in the driver and land on the first timed one.
-        for (int i = 0; i < 30 * 60; ++i) {
-            director.mainLoop(kFrame);
-            renderer->finish();
-        }
-        unsigned mostCalls = 0;
-        for (auto _ : state) {
-            director.mainLoop(kFrame);
-            renderer->finish();
-            window.swap();
-            mostCalls = std::max(mostCalls, renderer->lastFrame().drawCalls);
-        }
-        state.counters["draw_calls"] = double(renderer->lastFrame().drawCalls);
-        state.counters["draw_calls_max"] = double(mostCalls);
-        state.counters["quads"] = double(renderer->lastFrame().quads);
+    unsigned mostCalls = 0;
+    for (auto _ : state) {
+        director.mainLoop(kFrame);
+        screen.renderer->finish();
+        screen.window.swap();
+        mostCalls = std::max(mostCalls, screen.renderer->lastFrame().drawCalls);
     }
-    director.setRenderer(nullptr);
-    director.reset();
-    eng::TextureCache::instance().setDecodePixels(false);
-    eng::Store::instance().close();
-    renderer.reset();
-    window.destroy();
+    state.counters["draw_calls"] = double(screen.renderer->lastFrame().drawCalls);
+    state.counters["draw_calls_max"] = double(mostCalls);
+    state.counters["quads"] = double(screen.renderer->lastFrame().quads);
 }
 BENCHMARK(BM_PlayFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
