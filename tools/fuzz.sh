@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each
-# for a while, starting from the checked-in corpus under tests/fuzz/corpus.
+# from the checked-in corpus under tests/fuzz/corpus.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]     (default 25 s each, every target)
+#   tools/fuzz.sh --check [TARGET...]      the test command's run: a fixed seed and
+#                                          a fixed number of runs per target, from
+#                                          the checked-in corpus only, so one commit
+#                                          gives the same inputs on every machine
+#   tools/fuzz.sh [SECONDS] [TARGET...]    open-ended search by hand (default 25 s
+#                                          each, every target)
 #
-# New inputs the fuzzer finds go to build-fuzz/corpus/<target> (kept between
-# runs, never into the checked-in corpus). A crash leaves its input in
+# In the open-ended search, new inputs go to build-fuzz/corpus/<target> (kept
+# between runs, never into the checked-in corpus). A crash leaves its input in
 # build-fuzz/artifacts/<target>/ and makes the script fail; reproduce it with
 #   build-fuzz/tests/fuzz/fuzz_<target> build-fuzz/artifacts/<target>/crash-...
+# then put the input into tests/fuzz/corpus/<target>/ together with its fix.
 # Targets run two at a time (CORALNEST_FUZZ_JOBS to change).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-seconds="${1:-25}"
-shift || true
+check=0
+seconds=25
+if [[ "${1:-}" == "--check" ]]; then
+  check=1
+  shift
+elif [[ -n "${1:-}" && "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds="$1"
+  shift
+fi
+# Runs per target in --check mode: each takes some seconds here and finds
+# nothing on the current corpus. Raise with the corpus, never by time.
+declare -A check_runs=([plist]=60000 [fnt]=60000 [catalogue]=60000 [png]=20000 [script]=60000 [store]=3000)
+check_seed="${CORALNEST_FUZZ_SEED:-20261224}"
 all=(plist fnt catalogue png script store)
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
@@ -34,14 +51,24 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 run_one() {
   local t="$1"
   local work="$build/corpus/$t" art="$build/artifacts/$t"
+  local limit=(-max_total_time="$seconds")
+  if [[ $check -eq 1 ]]; then
+    # A fresh, empty first folder: what the run finds is not carried into the next one.
+    work="$build/check-corpus/$t"
+    rm -rf "$work"
+    limit=(-runs="${check_runs[$t]}" -seed="$check_seed")
+  fi
   mkdir -p "$work" "$art"
   local log="$build/artifacts/$t.log"
   # -max_len bounds the inputs (largest seed is a few tens of kB); -rss_limit_mb
   # keeps a hostile picture header from eating the machine.
   if "$build/tests/fuzz/fuzz_$t" "$work" "$root/tests/fuzz/corpus/$t" \
-      -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+      "${limit[@]}" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$art/" -print_final_stats=1 >"$log" 2>&1; then
-    echo "fuzz $t: ok ($(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s)"
+    local runs time
+    runs="$(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')"
+    time="$(grep -a -m1 -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*')"
+    echo "fuzz $t: ok (${runs:-?} runs in ${time:-$seconds} s)"
   else
     echo "fuzz $t: FAILED, see $log and $art/" >&2
     grep -a -E 'ERROR:|runtime error|SUMMARY' "$log" | head -5 >&2 || true

@@ -3,7 +3,8 @@
 # preset (optimised, warnings are errors) and the "asan" preset (debug with
 # AddressSanitizer and UndefinedBehaviorSanitizer). The long runs (label
 # "soak": ten minutes of play, the kill-and-restart test) run in the sanitizer
-# build only, and each fuzz target runs for a short while at the end.
+# build only. At the end each fuzz target runs a fixed number of inputs from the
+# checked-in corpus with a fixed seed (the same inputs on every machine).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -26,6 +27,6 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-# libFuzzer targets (clang) from the checked-in corpus, ${CORALNEST_FUZZ_SECONDS:-20} s each.
-tools/fuzz.sh "${CORALNEST_FUZZ_SECONDS:-20}"
+# libFuzzer targets (clang): reproducible runs from the checked-in corpus.
+tools/fuzz.sh --check
 echo "test.sh: all tests passed (ci and asan, fuzz runs clean)"
