@@ -20,9 +20,28 @@ eng::Vec2 toDesign(const RunContext& c, int x, int y) {
     return eng::Director::instance().convertToGL({float(x) * sx, float(y) * sy});
 }
 
+}  // namespace
+
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
-}  // namespace
+bool handlePointerEvent(RunContext& c, const SDL_Event& e) {
+    Session& s = *c.session;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !s.inBackground())
+                s.apply(c.frame, Kind::Down, toDesign(c, e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (s.touchIsDown()) s.apply(c.frame, Kind::Move, toDesign(c, e.motion.x, e.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && s.touchIsDown())
+                s.apply(c.frame, Kind::Up, toDesign(c, e.button.x, e.button.y));
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
     Session& s = *c.session;
@@ -44,17 +63,6 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
                     break;
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !s.inBackground())
-                s.apply(c.frame, Kind::Down, toDesign(c, e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (s.touchIsDown()) s.apply(c.frame, Kind::Move, toDesign(c, e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && s.touchIsDown())
-                s.apply(c.frame, Kind::Up, toDesign(c, e.button.x, e.button.y));
-            break;
         case SDL_KEYDOWN:
             if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) c.video.toggleFullscreen();
             break;
@@ -62,6 +70,7 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
             if (isBackKey(e.key.keysym.sym) && !s.inBackground()) s.apply(c.frame, Kind::KeyBack);
             break;
         default:
+            handlePointerEvent(c, e);
             break;
     }
     return true;

@@ -12,4 +12,9 @@ struct RunContext;
 // False when the event asks the game to quit (window closed).
 bool handleDesktopEvent(RunContext& c, const SDL_Event& event);
 
+// The left button (and SDL's mouse made from the first finger of a touch
+// screen) as the finger; true when the event was one of those.
+bool handlePointerEvent(RunContext& c, const SDL_Event& event);
+bool isBackKey(SDL_Keycode key);
+
 }  // namespace host

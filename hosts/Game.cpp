@@ -110,7 +110,7 @@ void installWindowFactory(RunContext& c) {
 
 }  // namespace
 
-int runGame(Options o) {
+int startGame(RunContext& c, Options o) {
     // Checks of everything the user named, before anything starts.
     if (!o.log.empty()) {
         if (std::FILE* f = std::fopen(o.log.c_str(), "a")) {
@@ -141,7 +141,6 @@ int runGame(Options o) {
         if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
     }
 
-    RunContext c;
     c.options = o;
     c.startTime = o.startClock >= 0 ? std::time_t(o.startClock) : eng::Clock::instance().nowSeconds();
     if (o.hasDate) eng::Clock::instance().pinDate(o.date);
@@ -260,8 +259,13 @@ int runGame(Options o) {
         if (c.options.frames < 0) c.options.frames = kFallbackFrames;
         if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
     }
-    const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+    c.headlessLoop = c.fellBack || headlessLoop;
+    return kGameStarted;
+}
 
+int finishGame(RunContext& c, int loopStatus) {
+    const Options& o = c.options;
+    eng::Director& director = eng::Director::instance();
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
     if (c.timings) c.timings->print();
@@ -296,6 +300,13 @@ int runGame(Options o) {
     SDL_Quit();
     if (loopStatus != 0) return loopStatus;
     return c.failed ? 1 : 0;
+}
+
+int runGame(Options options) {
+    RunContext c;
+    const int status = startGame(c, std::move(options));
+    if (status != kGameStarted) return status;
+    return finishGame(c, c.headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c));
 }
 
 }  // namespace host

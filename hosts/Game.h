@@ -6,7 +6,17 @@
 
 namespace host {
 
+struct RunContext;
+
 // Returns the process exit status.
 int runGame(Options options);
+
+// The two halves of runGame around the frame loop, for a host whose frames
+// are driven from outside (the browser's animation callback). startGame
+// returns kGameStarted when frames may run, else the exit status; c must
+// outlive the frames.
+constexpr int kGameStarted = -1;
+int startGame(RunContext& c, Options options);
+int finishGame(RunContext& c, int loopStatus);
 
 }  // namespace host

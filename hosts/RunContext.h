@@ -39,6 +39,7 @@ struct RunContext {
     bool fellBack = false;       // asked for a window, ran headless
     bool failed = false;         // something asked for was not delivered
     bool pinTime = false;        // headless: the clock follows the frames
+    bool headlessLoop = false;   // frames run as fast as they go, not in real time
     std::time_t startTime = 0;
 
     // The scripted input of the current frame (and the clock), before its step.

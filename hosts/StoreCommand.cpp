@@ -35,6 +35,19 @@ std::string escapeDumpField(const std::string& text) {
     return out;
 }
 
+std::string formatStoreDump(const std::vector<eng::StoreEntry>& entries) {
+    std::string out;
+    for (const eng::StoreEntry& e : entries) {
+        out += escapeDumpField(e.key);
+        out += '\t';
+        out += eng::storeTypeName(e.type);
+        out += '\t';
+        out += escapeDumpField(e.value);
+        out += '\n';
+    }
+    return out;
+}
+
 int runStoreCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("missing command (dump or set)");
     const std::string command = args[0];
@@ -72,10 +85,7 @@ int runStoreCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "coralnest store: cannot read %s\n", file.c_str());
             return 1;
         }
-        for (const eng::StoreEntry& e : store.dump()) {
-            std::printf("%s\t%s\t%s\n", escapeDumpField(e.key).c_str(), eng::storeTypeName(e.type),
-                        escapeDumpField(e.value).c_str());
-        }
+        std::fputs(formatStoreDump(store.dump()).c_str(), stdout);
         store.close();
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

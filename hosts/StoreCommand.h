@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Store.h"
+
 namespace host {
 
 // args: what follows "store". Returns the process exit status.
@@ -13,5 +15,8 @@ int runStoreCommand(const std::vector<std::string>& args);
 // Dump lines keep one entry per line: backslash, tab, newline and carriage
 // return inside keys and values are written as \\, \t, \n and \r.
 std::string escapeDumpField(const std::string& text);
+
+// The text of "store dump": key<TAB>type<TAB>value lines, in the given order.
+std::string formatStoreDump(const std::vector<eng::StoreEntry>& entries);
 
 }  // namespace host

@@ -1,0 +1,25 @@
+# The browser host: the same host sources as the desktop, with the browser's
+# start and frame loop (web/host) instead of main() and the blocking loops.
+# The output is coralnest.js, coralnest.wasm and coralnest.data (the assets);
+# tools/build-web.sh puts them into the site beside web/page.
+list(FILTER host_srcs EXCLUDE REGEX "/hosts/main\\.cpp$")
+file(GLOB web_host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/*.cpp)
+add_executable(coralnest ${host_srcs} ${web_host_srcs})
+target_link_libraries(coralnest PRIVATE coralnest_app coralnest_platform coralnest_warnings)
+target_compile_definitions(coralnest PRIVATE CORALNEST_INSTALL_ASSETS="/assets")
+set_target_properties(coralnest PROPERTIES SUFFIX ".js")
+# The assets are preloaded into /assets of the in-memory file system.
+set(web_link_options
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file *.py"
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=1
+  # The page loads the wasm and the assets itself (with a progress bar) and calls main.
+  -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/host/library.js")
+target_link_options(coralnest PRIVATE ${web_link_options})
+set_property(TARGET coralnest APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/library.js)

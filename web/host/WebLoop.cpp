@@ -1,0 +1,98 @@
+// Frames from the browser's animation callback: fixed 1/60 s logic steps from
+// an accumulator of real time, the newest one drawn, as on the desktop; the
+// browser shows the canvas when the callback returns.
+#include <emscripten.h>
+
+#include "engine/Director.h"
+#include "hosts/DesktopInput.h"
+#include "hosts/RunContext.h"
+#include "web/host/WebHost.h"
+
+namespace web {
+
+namespace {
+
+// After a stall (a busy tab, a slow phone) the game slows down instead of
+// running this many steps at once.
+constexpr int kMaxStepsPerFrame = 5;
+// Callbacks come about every 16.7 ms on a 60 Hz screen, some a little early:
+// a step this much short is taken anyway (and owed), so each one steps once.
+constexpr double kEarlySeconds = 0.002;
+
+host::RunContext* game = nullptr;
+double previous = 0;
+double pending = 0;  // seconds of real time not yet stepped
+double framesDrawn = 0;
+
+EM_JS(void, tellPageFrameDrawn, (double frames), {
+    if (Module.onFrameDrawn) Module.onFrameDrawn(frames);
+});
+
+EM_JS(void, tellPageStoreChanged, (), {
+    if (Module.onStoreChanged) Module.onStoreChanged();
+});
+
+void runFrame(void* arg) {
+    host::RunContext& c = *static_cast<host::RunContext*>(arg);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleBrowserEvent(c, event);
+
+    const double now = emscripten_get_now() / 1000.0;
+    pending += now - previous;
+    previous = now;
+    const double step = host::kStepSeconds;
+    if (pending > kMaxStepsPerFrame * step) pending = kMaxStepsPerFrame * step;
+    if (pending < step - kEarlySeconds) return;
+
+    eng::Director& director = eng::Director::instance();
+    eng::Renderer* renderer = director.getRenderer();
+    bool drew = false;
+    while (pending >= step - kEarlySeconds) {
+        pending -= step;
+        // Only the newest step is drawn: older ones would never be seen.
+        const bool draw = pending < step - kEarlySeconds;
+        director.setRenderer(draw ? renderer : nullptr);
+        c.beforeStep();
+        c.step();
+        drew = drew || (draw && !director.isAnimationStopped());
+        if (draw) c.afterStep();
+        ++c.frame;
+    }
+    director.setRenderer(renderer);
+    if (drew) {
+        c.video.present();
+        tellPageFrameDrawn(++framesDrawn);
+    }
+}
+
+}  // namespace
+
+void runFrames(host::RunContext& c) {
+    game = &c;
+    previous = emscripten_get_now() / 1000.0;
+    // 0 = the browser's own rate (requestAnimationFrame); returns at once.
+    emscripten_set_main_loop_arg(runFrame, &c, 0, /*simulate_infinite_loop=*/false);
+}
+
+host::RunContext* runningGame() { return game; }
+
+void storeChanged() { tellPageStoreChanged(); }
+
+void handleBrowserEvent(host::RunContext& c, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            // The page sizes the canvas; SDL follows it at the screen's pixel ratio.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                c.video.syncFrameSize();
+            break;
+        case SDL_KEYUP:
+            if (host::isBackKey(e.key.keysym.sym) && !c.session->inBackground())
+                c.session->apply(c.frame, eng::ScriptEvent::Kind::KeyBack);
+            break;
+        default:
+            host::handlePointerEvent(c, e);
+            break;
+    }
+}
+
+}  // namespace web

@@ -1,0 +1,40 @@
+// coralnest in the browser. The page turns the URL's query into these
+// arguments (index.html?seed=7&start=play -> --seed 7 --start play).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Store.h"
+#include "hosts/Game.h"
+#include "hosts/RunContext.h"
+#include "hosts/Timings.h"
+#include "web/host/WebHost.h"
+
+extern "C" void coralnest_keep_sdl_audio_helpers();  // web/host/library.js
+
+int main(int argc, char** argv) {
+    host::Timings::markProcessStart();
+    coralnest_keep_sdl_audio_helpers();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    host::Options options;
+    std::string error;
+    if (!host::parseOptions(args, options, error)) {
+        eng::logLine("host", "URL options: %s; starting with the defaults", error.c_str());
+        options = host::Options{};
+    }
+    options.dataDir = web::kDataDir;
+    options.assetsDir = web::kAssetsDir;
+
+    // Frames run after main has returned, so the game outlives it.
+    static host::RunContext game;
+    const int status = host::startGame(game, options);
+    if (status != host::kGameStarted) {
+        eng::logLine("host", "the game did not start (status %d)", status);
+        return status;
+    }
+    // Every save group reaches IndexedDB soon after it lands.
+    eng::Store::instance().setCommitObserver([](const std::vector<eng::StoreEntry>&) { web::storeChanged(); });
+    web::runFrames(game);
+    return 0;
+}
