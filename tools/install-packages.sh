@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, only
 # those that are missing (apt-get update first when anything is).
+#
+#   tools/install-packages.sh          everything (desktop, tests, browser build and test)
+#   tools/install-packages.sh web      the browser build only (tools/build-web.sh)
+#   tools/install-packages.sh web-test the browser build and its test (Chromium, npm)
 set -euo pipefail
+group="${1:-all}"
+
+# The browser build: emscripten, Debian's source packages of the libraries
+# (dpkg-dev unpacks them, tcl makes SQLite's amalgamation), the site's icons.
+web_packages=(
+  emscripten dpkg-dev tcl cmake ninja-build build-essential python3 python3-pil
+)
+# The browser test: Debian's Chromium driven by puppeteer-core from npm.
+web_test_packages=(chromium)
+# Any node that has npm will do (a node from elsewhere brings its own).
+if ! command -v npm >/dev/null 2>&1; then
+  web_test_packages+=(npm)
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -16,6 +33,12 @@ packages=(
 if ! command -v javac >/dev/null 2>&1; then
   packages+=(openjdk-17-jdk-headless)
 fi
+case "$group" in
+  all) packages+=("${web_packages[@]}" "${web_test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  web-test) packages=("${web_packages[@]}" "${web_test_packages[@]}") ;;
+  *) echo "install-packages: unknown group '$group' (all, web or web-test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,17 +20,18 @@ cflags="-O2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 settings_hash="$(sha256sum "$here/deps.sh" | cut -c1-16)"
 
-log() { echo "web-deps: $*"; }
+log() { echo "web-deps: $* (at $((SECONDS - deps_started)) s)"; }
+deps_started=$SECONDS
 
 # Unpacks Debian's source of PACKAGE (patches applied) under $src; prints its folder.
 fetch_source() {
   local package="$1" version dir
-  version="$(apt-cache showsrc "$package" | awk '/^Version:/ {print $2; exit}')"
+  version="$(apt-cache showsrc "$package" | awk '/^Version:/ {print $2}' | sort -V | tail -n1)"
   if [[ -z "$version" ]]; then
     echo "web-deps: no source package $package (is there a deb-src entry? see README)" >&2
     return 1
   fi
-  dir="$src/$package-$version"
+  dir="$src/$package-${version#*:}"
   if [[ ! -f "$dir/.unpacked" ]]; then
     rm -rf "$dir" "$src/$package.tmp"
     mkdir -p "$src/$package.tmp"
@@ -55,7 +56,10 @@ mark_built() { echo "$2 $settings_hash" >"$prefix/.built-$1"; }
 compile_archive() {
   local objdir="$1" archive="$2"; shift 2
   rm -rf "$objdir"; mkdir -p "$objdir"
-  printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c 'emcc '"$EXTRA_CFLAGS"' -c "$1" -o "$2/$(basename "$1" .c).o"' _ {} "$objdir"
+  # Objects are named by their folder too: SDL has files of one name in several.
+  printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c \
+    'emcc '"$EXTRA_CFLAGS"' -c "$1" -o "$2/$(echo "$1" | sed "s|.*/src/||" | tr / _ | sed "s/\.c$//").o"' \
+    _ {} "$objdir"
   rm -f "$archive"
   emar rcs "$archive" "$objdir"/*.o
 }
@@ -107,48 +111,58 @@ build_sqlite() {
   mark_built sqlite "$dir"
 }
 
+# SDL's sources are compiled as they are, against SDL's own emscripten
+# configuration (include/SDL_config_emscripten.h) narrowed to what the game
+# uses: video (WebGL through GL ES 2), audio, events, timers. Its CMake set-up
+# would do the same, but its hundreds of compiler checks cost minutes under emcc.
 build_sdl2() {
   local dir; dir="$(fetch_source libsdl2)"
   is_built sdl2 "$dir" && return 0
   log "SDL2 from $(basename "$dir")"
-  local build="$prefix/obj/sdl2"
-  rm -rf "$build"
-  # Only what the game uses: video (WebGL through GL ES 2), audio, events, timers.
-  emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
-    -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF \
-    -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_RENDER=OFF -DSDL_LOCALE=OFF \
-    -DSDL_MISC=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
-    -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON >"$prefix/obj/sdl2-configure.log" 2>&1 || {
-    echo "web-deps: configuring SDL2 failed; see $prefix/obj/sdl2-configure.log" >&2
-    return 1
-  }
-  cmake --build "$build" -j "$jobs" >"$prefix/obj/sdl2-build.log" 2>&1 && cmake --install "$build" >/dev/null || {
-    echo "web-deps: building SDL2 failed; see $prefix/obj/sdl2-build.log" >&2
-    return 1
-  }
+  cat >"$dir/include/SDL_config.h" <<'CONFIG'
+/* Made by coralnest's tools/web/deps.sh: SDL's emscripten configuration
+   without the parts the game does not use. */
+#ifndef SDL_config_h_
+#define SDL_config_h_
+#include "SDL_platform.h"
+#include "SDL_config_emscripten.h"
+#undef SDL_AUDIO_DRIVER_DISK
+#undef SDL_AUDIO_DRIVER_DUMMY
+#undef SDL_JOYSTICK_EMSCRIPTEN
+#define SDL_JOYSTICK_DISABLED 1
+#undef SDL_SENSOR_DUMMY
+#define SDL_SENSOR_DISABLED 1
+#undef SDL_LOADSO_DLOPEN
+#define SDL_LOADSO_DISABLED 1
+#undef SDL_VIDEO_RENDER_OGL_ES2
+#define SDL_RENDER_DISABLED 1
+#undef SDL_POWER_EMSCRIPTEN
+#define SDL_POWER_DISABLED 1
+#endif
+CONFIG
+  local files=() d
+  for d in "" atomic audio audio/emscripten cpuinfo dynapi events file filesystem/emscripten haptic haptic/dummy \
+           hidapi joystick joystick/dummy libm loadso/dummy locale locale/emscripten misc misc/emscripten power \
+           render sensor sensor/dummy stdlib thread thread/generic timer timer/unix video video/emscripten \
+           video/yuv2rgb; do
+    files+=("$dir/src${d:+/$d}"/*.c)
+  done
+  EXTRA_CFLAGS="$cflags -I$dir/include -Wno-warn-absolute-paths" \
+    compile_archive "$prefix/obj/sdl2" "$prefix/lib/libSDL2.a" "${files[@]}"
+  mkdir -p "$prefix/include/SDL2"
+  cp "$dir"/include/*.h "$prefix/include/SDL2/"
   mark_built sdl2 "$dir"
 }
 
+# SDL2_mixer for WAV (music and effects; WAV files may carry ID3 tags), compiled as it is.
 build_mixer() {
   local dir; dir="$(fetch_source libsdl2-mixer)"
   is_built mixer "$dir" && return 0
   log "SDL2_mixer from $(basename "$dir")"
-  local build="$prefix/obj/mixer"
-  rm -rf "$build"
-  # WAV only. SDL2_DIR is given outright: emscripten's sysroot has a config that points at its port.
-  emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DBUILD_SHARED_LIBS=OFF \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
-    >"$prefix/obj/mixer-configure.log" 2>&1 || {
-    echo "web-deps: configuring SDL2_mixer failed; see $prefix/obj/mixer-configure.log" >&2
-    return 1
-  }
-  cmake --build "$build" -j "$jobs" >"$prefix/obj/mixer-build.log" 2>&1 && cmake --install "$build" >/dev/null || {
-    echo "web-deps: building SDL2_mixer failed; see $prefix/obj/mixer-build.log" >&2
-    return 1
-  }
+  local files=("$dir"/src/*.c "$dir/src/codecs/music_wav.c" "$dir/src/codecs/mp3utils.c" "$dir/src/codecs/load_aiff.c" "$dir/src/codecs/load_voc.c")
+  EXTRA_CFLAGS="$cflags -DMUSIC_WAV -I$dir/include -I$dir/src -I$dir/src/codecs -I$prefix/include/SDL2" \
+    compile_archive "$prefix/obj/mixer" "$prefix/lib/libSDL2_mixer.a" "${files[@]}"
+  cp "$dir/include/SDL_mixer.h" "$prefix/include/SDL2/"
   mark_built mixer "$dir"
 }
 

@@ -14,6 +14,10 @@ namespace web {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kAssetsDir = "/assets";
 
+// ?bench=crowded-sea: the play scene's sea is kept crowded before every step
+// (bench/Crowd.h), to measure the frame rate of the benchmarks' crowded sea.
+void keepSeaCrowded(bool crowded);
+
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);

@@ -3,6 +3,7 @@
 // browser shows the canvas when the callback returns.
 #include <emscripten.h>
 
+#include "bench/Crowd.h"
 #include "engine/Director.h"
 #include "hosts/DesktopInput.h"
 #include "hosts/RunContext.h"
@@ -23,6 +24,7 @@ host::RunContext* game = nullptr;
 double previous = 0;
 double pending = 0;  // seconds of real time not yet stepped
 double framesDrawn = 0;
+bool seaCrowded = false;
 
 EM_JS(void, tellPageFrameDrawn, (double frames), {
     if (Module.onFrameDrawn) Module.onFrameDrawn(frames);
@@ -52,6 +54,8 @@ void runFrame(void* arg) {
         // Only the newest step is drawn: older ones would never be seen.
         const bool draw = pending < step - kEarlySeconds;
         director.setRenderer(draw ? renderer : nullptr);
+        if (seaCrowded)
+            if (auto* scene = dynamic_cast<GameScene*>(director.getRunningScene())) play_bench::keepCrowd(*scene);
         c.beforeStep();
         c.step();
         drew = drew || (draw && !director.isAnimationStopped());
@@ -75,6 +79,8 @@ void runFrames(host::RunContext& c) {
 }
 
 host::RunContext* runningGame() { return game; }
+
+void keepSeaCrowded(bool crowded) { seaCrowded = crowded; }
 
 void storeChanged() { tellPageStoreChanged(); }
 

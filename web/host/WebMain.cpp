@@ -16,7 +16,13 @@ extern "C" void coralnest_keep_sdl_audio_helpers();  // web/host/library.js
 int main(int argc, char** argv) {
     host::Timings::markProcessStart();
     coralnest_keep_sdl_audio_helpers();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--crowded-sea")
+            web::keepSeaCrowded(true);
+        else
+            args.emplace_back(argv[i]);
+    }
     host::Options options;
     std::string error;
     if (!host::parseOptions(args, options, error)) {

@@ -1,0 +1,339 @@
+// The browser test: the built site (tools/build-web.sh) served on loopback,
+// played in Debian's Chromium through puppeteer-core as a player would.
+//
+//   node tests/web/browser_test.mjs SITE [SHOTS_DIR]
+//
+// Checks: a first frame, a home screen that is not blank, PLAY by mouse and by
+// touch, shots that cost money, the back key (Escape and the back gesture),
+// the save after a reload and after the browser process is killed, offline
+// start after the first visit, a phone-sized landscape viewport with touch
+// (the canvas fits with its aspect, sharp at the pixel ratio), the upright
+// phone's hint, no page errors. Prints the figures BENCHMARKS.md quotes.
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { createRequire } from "node:module";
+
+// puppeteer-core lives outside the tree (tools/web/browser-test.sh installs it).
+const modules = process.env.CORALNEST_NODE_MODULES;
+const puppeteer = createRequire(path.join(modules || process.cwd(), "index.js"))("puppeteer-core");
+
+const site = path.resolve(process.argv[2] || "");
+const shots = path.resolve(process.argv[3] || path.join(os.tmpdir(), "coralnest-browser-shots"));
+if (!process.argv[2] || !fs.existsSync(path.join(site, "index.html"))) {
+  console.error("usage: node tests/web/browser_test.mjs SITE [SHOTS_DIR]  (SITE from tools/build-web.sh)");
+  process.exit(2);
+}
+fs.mkdirSync(shots, { recursive: true });
+const chromium = process.env.CORALNEST_CHROMIUM || "/usr/bin/chromium";
+const DESIGN = { width: 800, height: 480 };
+const PLAY_BUTTON = { x: 255, y: 211 }; // the home menu's play button, design units (origin bottom left)
+const MENU_IN_FRAMES = 240; // the home menu's buttons have come in (four seconds)
+
+let passed = 0;
+let failed = 0;
+const figures = {};
+function check(ok, what, detail = "") {
+  if (ok) {
+    passed++;
+    console.log("  ok    " + what);
+  } else {
+    failed++;
+    console.log("  FAIL  " + what + (detail ? ": " + detail : ""));
+  }
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---- a static server for the site, on loopback only
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
+};
+const server = http.createServer((request, response) => {
+  const url = new URL(request.url, "http://127.0.0.1");
+  let file = path.normalize(path.join(site, decodeURIComponent(url.pathname)));
+  if (!file.startsWith(site)) {
+    response.writeHead(403).end();
+    return;
+  }
+  if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
+  fs.readFile(file, (error, body) => {
+    if (error) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                              "Content-Length": body.length, "Cache-Control": "no-cache" });
+    response.end(body);
+  });
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const origin = "http://127.0.0.1:" + server.address().port;
+
+// ---- Chromium
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-chromium-"));
+function launch() {
+  const args = [
+    "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+    "--disable-quic", "--no-default-browser-check", "--autoplay-policy=user-gesture-required",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args,
+                            defaultViewport: null, protocolTimeout: 120000 });
+}
+
+const pageErrors = [];
+async function openPage(browser, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error" && !page.offline) pageErrors.push(message.text());
+  });
+  return page;
+}
+
+async function waitFor(page, test, what, timeoutMs = 20000, arg = undefined) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(test, arg).catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > until) throw new Error("timed out waiting for " + what);
+    await sleep(50);
+  }
+}
+const firstFrame = (page) => waitFor(page, () => window.coralnest && window.coralnest.frames >= 1, "the first frame");
+const menuIn = (page) => waitFor(page, (n) => window.coralnest.frames >= n, "the home menu", 30000, MENU_IN_FRAMES);
+const storeDump = (page) => page.evaluate(() => window.coralnest.storeDump());
+function storeValue(dump, key) {
+  const line = dump.split("\n").find((l) => l.startsWith(key + "\t"));
+  return line === undefined ? undefined : line.split("\t")[2];
+}
+
+// A design point (origin bottom left) on the page.
+async function pagePoint(page, point) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: box.left + (point.x / DESIGN.width) * box.width,
+           y: box.top + (1 - point.y / DESIGN.height) * box.height };
+}
+
+// ---- pictures: the screenshot's pixels (8-bit RGB/RGBA PNG, no interlace)
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString("ascii", at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("unexpected PNG format");
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = value & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+// Distinct colours (to 4 bits a channel) and mean brightness of the canvas.
+async function canvasPicture(page, name) {
+  const canvas = await page.$("#canvas");
+  const png = Buffer.from(await canvas.screenshot({ type: "png" }));
+  fs.writeFileSync(path.join(shots, name + ".png"), png);
+  const { width, height, channels, pixels } = decodePng(png);
+  const colours = new Set();
+  let sum = 0;
+  for (let i = 0; i < width * height; i++) {
+    const r = pixels[i * channels], g = pixels[i * channels + 1], b = pixels[i * channels + 2];
+    colours.add(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+    sum += r + g + b;
+  }
+  return { colours: colours.size, brightness: sum / (3 * width * height), pixels, width, height, channels };
+}
+function difference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return 1;
+  let changed = 0;
+  const n = a.width * a.height;
+  for (let i = 0; i < n; i++) {
+    const d = Math.abs(a.pixels[i * a.channels] - b.pixels[i * b.channels]) +
+              Math.abs(a.pixels[i * a.channels + 1] - b.pixels[i * b.channels + 1]) +
+              Math.abs(a.pixels[i * a.channels + 2] - b.pixels[i * b.channels + 2]);
+    if (d > 48) changed++;
+  }
+  return changed / n;
+}
+async function framesPerSecond(page, ms) {
+  const start = await page.evaluate(() => [window.coralnest.frames, performance.now()]);
+  await sleep(ms);
+  const end = await page.evaluate(() => [window.coralnest.frames, performance.now()]);
+  return ((end[0] - start[0]) * 1000) / (end[1] - start[1]);
+}
+async function waitForSync(page, after) {
+  await waitFor(page, (n) => window.coralnest.saves.synced > n, "the saved game in IndexedDB", 10000, after);
+  return page.evaluate(() => window.coralnest.saves.lastLatencyMs);
+}
+
+const url = origin + "/index.html?seed=7&date=1/5/2026";
+const desktop = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true };
+let browser = await launch();
+try {
+  console.log("browser test: " + (await browser.version()) + ", site " + origin);
+
+  // First visit: a fresh profile, the home menu, PLAY with the mouse.
+  let page = await openPage(browser, desktop);
+  await page.goto(url);
+  await firstFrame(page);
+  figures.firstFrameMs = await page.evaluate(() => window.coralnest.firstFrameMs);
+  check(figures.firstFrameMs > 0, "a first frame (" + figures.firstFrameMs.toFixed(0) + " ms after navigation)");
+  await menuIn(page);
+  const home = await canvasPicture(page, "home");
+  check(home.colours > 200 && home.brightness > 20, "the home screen is not blank",
+        home.colours + " colours, brightness " + home.brightness.toFixed(1));
+  figures.homeFps = await framesPerSecond(page, 3000);
+  check(figures.homeFps > 0, "home runs (" + figures.homeFps.toFixed(1) + " fps)");
+
+  let synced = await page.evaluate(() => window.coralnest.saves.synced);
+  const play = await pagePoint(page, PLAY_BUTTON);
+  await page.mouse.click(play.x, play.y);
+  // The first play starts the guide, which is saved as shown at once.
+  await waitFor(page, () => /^key_guide\tint\t[67]$/m.test(window.coralnest.storeDump()), "play after PLAY", 10000);
+  check(true, "PLAY by mouse starts play (the guide is shown)");
+  await sleep(1000);
+  const guide = await canvasPicture(page, "play-guide");
+  check(difference(home, guide) > 0.2, "the play scene is drawn", "changed " + difference(home, guide).toFixed(2));
+  figures.saveLatencyMs = await waitForSync(page, synced);
+  check(figures.saveLatencyMs <= 1000, "the save reaches IndexedDB within a second (" +
+        figures.saveLatencyMs.toFixed(0) + " ms)");
+
+  // Offline: once the first visit has cached everything, a reload with no network starts the game.
+  await waitFor(page, () => window.coralnest.offlineReady, "the site cached for offline play", 20000);
+  page.offline = true;
+  await page.setOfflineMode(true);
+  await page.reload();
+  await firstFrame(page);
+  check(true, "the game starts offline after the first visit");
+  await page.setOfflineMode(false);
+  page.offline = false;
+
+  // Reload: the save is still there; PLAY by touch, then shots cost money.
+  await page.reload();
+  await firstFrame(page);
+  let dump = await storeDump(page);
+  check(Number(storeValue(dump, "key_guide")) >= 6, "the save survives a reload",
+        "key_guide " + storeValue(dump, "key_guide"));
+  const moneyBefore = Number(storeValue(dump, "key-money"));
+  await menuIn(page);
+  await page.touchscreen.tap(play.x, play.y);
+  await sleep(2500); // the scene change and the sea's first fish
+  const sea = await canvasPicture(page, "play");
+  check(difference(home, sea) > 0.2, "PLAY by touch starts play");
+  figures.playFps = await framesPerSecond(page, 3000);
+  for (const [x, y] of [[400, 300], [250, 250], [550, 320], [320, 380], [480, 200], [650, 280]]) {
+    const p = await pagePoint(page, { x, y });
+    await page.touchscreen.tap(p.x, p.y);
+    await sleep(250);
+  }
+  await canvasPicture(page, "shots");
+  // Escape pauses, the back gesture resumes: resuming saves the balances.
+  synced = await page.evaluate(() => window.coralnest.saves.synced);
+  await page.keyboard.press("Escape");
+  await sleep(400);
+  const paused = await canvasPicture(page, "paused");
+  check(difference(sea, paused) > 0.05, "Escape is the back key (the pause box)");
+  await page.evaluate(() => history.back());
+  await sleep(400);
+  dump = await storeDump(page);
+  const moneyAfter = Number(storeValue(dump, "key-money"));
+  check(moneyAfter < moneyBefore, "shots cost money", moneyBefore + " -> " + moneyAfter);
+  check(await page.evaluate(() => history.state && history.state.coralnest === true),
+        "the back gesture in play stays in the game");
+  const latency = await waitForSync(page, synced);
+  check(latency <= 1000, "the resumed game's save reaches IndexedDB (" + latency.toFixed(0) + " ms)");
+  figures.saveLatencyMs = Math.max(figures.saveLatencyMs, latency);
+
+  // Killed a few seconds after the save: the next start has it.
+  await sleep(2000);
+  browser.process().kill("SIGKILL");
+  await new Promise((resolve) => browser.process().once("exit", resolve)).catch(() => {});
+  browser = await launch();
+  page = await openPage(browser, desktop);
+  await page.goto(url);
+  await firstFrame(page);
+  dump = await storeDump(page);
+  check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
+        "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter);
+  await page.close();
+
+  // A phone in landscape: the canvas fits with its aspect, at the pixel ratio, and plays by touch.
+  const phone = { width: 780, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+  page = await openPage(browser, phone);
+  await page.goto(url);
+  await menuIn(page);
+  const fit = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height],
+             ratio: devicePixelRatio, turn: getComputedStyle(document.getElementById("turn")).display };
+  });
+  check(Math.abs(fit.width / fit.height - 5 / 3) < 0.02 && fit.left >= -0.5 && fit.top >= -0.5 &&
+        fit.left + fit.width <= phone.width + 0.5 && fit.top + fit.height <= phone.height + 0.5 &&
+        Math.abs(fit.height - phone.height) < 1, "the canvas fits the phone with its aspect", JSON.stringify(fit));
+  check(Math.abs(fit.pixels[0] - fit.width * fit.ratio) <= 2, "the canvas is drawn at the pixel ratio",
+        JSON.stringify(fit.pixels) + " for " + fit.width.toFixed(1) + " x " + fit.ratio);
+  check(fit.turn === "none", "no turn-your-phone hint in landscape");
+  const phoneHome = await canvasPicture(page, "phone-home");
+  const phonePlay = await pagePoint(page, PLAY_BUTTON);
+  await page.touchscreen.tap(phonePlay.x, phonePlay.y);
+  await sleep(2500);
+  const phoneSea = await canvasPicture(page, "phone-play");
+  check(difference(phoneHome, phoneSea) > 0.2, "PLAY by touch on the phone");
+  await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await sleep(300);
+  check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display) !== "none",
+        "an upright phone sees the turn-your-phone hint");
+  await page.screenshot({ path: path.join(shots, "phone-upright.png") });
+  await page.close();
+
+  check(pageErrors.length === 0, "no page errors", pageErrors.join(" | "));
+} catch (error) {
+  check(false, "the browser test ran to its end", error.stack || String(error));
+} finally {
+  await browser.close().catch(() => {});
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log("browser figures: " + JSON.stringify(figures));
+console.log("screenshots: " + shots);
+console.log(`browser-test: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

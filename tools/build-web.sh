@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the game as a web site into folder OUT: index.html and its script and
+# style, the service worker and manifest, coralnest.js / .wasm / .data (the
+# assets). Installs what is missing (emscripten, ...), adds a deb-src entry
+# when there is none, builds the libraries from Debian's source packages once
+# into a cache outside the tree ($CORALNEST_WEB_CACHE, else
+# ${XDG_CACHE_HOME:-~/.cache}/coralnest-web), then the game (build-web/).
+#
+#   tools/build-web.sh OUT
+set -euo pipefail
+if [[ $# -ne 1 || "$1" == -* ]]; then
+  echo "usage: tools/build-web.sh OUT   (the folder to put the site in)" >&2
+  exit 2
+fi
+out="$1"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+started=$SECONDS
+
+tools/install-packages.sh web
+tools/web/deb-src.sh
+# Debian's emcc runs on this node, which does not look in Debian's module folder by itself.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+jobs="${CORALNEST_WEB_JOBS:-$(nproc)}"
+export CORALNEST_WEB_JOBS="$jobs"
+
+cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/coralnest-web}"
+# One folder per emscripten version: libraries of another compiler do not mix.
+emcc_version="$(emcc --version | head -n1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n1)"
+deps="$cache/deps-emscripten-$emcc_version"
+tools/web/deps.sh "$deps"
+echo "build-web: libraries ready after $((SECONDS - started)) s"
+
+build="$root/build-web"
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORALNEST_WERROR=ON \
+  -DCORALNEST_TESTS=OFF -DCORALNEST_BENCH=OFF -DCORALNEST_WEB_DEPS="$deps" >"$cache/configure.log" 2>&1 || {
+  cat "$cache/configure.log" >&2
+  exit 1
+}
+cmake --build "$build" -j "$jobs"
+echo "build-web: game built after $((SECONDS - started)) s"
+
+# The site. Everything that changes with the build is named with its id, so
+# the service worker's cache of one build is never mixed with another's.
+mkdir -p "$out"
+page="$root/web/page"
+build_id="$(cat "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$page"/* | sha256sum | cut -c1-12)"
+wasm_bytes="$(stat -c %s "$build/coralnest.wasm")"
+data_bytes="$(stat -c %s "$build/coralnest.data")"
+fill() {
+  sed -e "s/@BUILD_ID@/$build_id/g" -e "s/@WASM_BYTES@/$wasm_bytes/g" -e "s/@DATA_BYTES@/$data_bytes/g" "$1" >"$2"
+}
+fill "$page/index.html" "$out/index.html"
+fill "$page/sw.js" "$out/sw.js"
+cp "$page/page.js" "$page/page.css" "$page/manifest.webmanifest" "$out/"
+cp "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$out/"
+# The home-screen icons, from the game's own home picture.
+/usr/bin/python3 - "$root/assets/bg-home.png" "$out" <<'PY'
+import sys
+from PIL import Image
+src, out = sys.argv[1], sys.argv[2]
+picture = Image.open(src).convert("RGB")
+w, h = picture.size
+side = min(w, h)
+square = picture.crop(((w - side) // 2, (h - side) // 2, (w + side) // 2, (h + side) // 2))
+for size in (192, 512):
+    square.resize((size, size), Image.LANCZOS).save(f"{out}/icon-{size}.png", optimize=True)
+PY
+site_bytes="$(du -sb "$out" | cut -f1)"
+echo "build-web: site in $out (build $build_id): wasm $wasm_bytes bytes, assets $data_bytes bytes, site $site_bytes bytes; $((SECONDS - started)) s"

@@ -1,0 +1,281 @@
+// The page around the game: downloads the wasm and the assets with a
+// progress bar, mounts the saved game's folder on IndexedDB, starts the game
+// with the URL's options, and passes on what the browser tells a page (hidden,
+// shown, back) to it. window.coralnest is the small API for tests and tools.
+"use strict";
+(function () {
+  const build = window.coralnestBuild;
+  const DATA_DIR = "/data";
+  // A save group reaches IndexedDB this long after its commit at the latest
+  // (sets close together share one copy).
+  const SYNC_DELAY_MS = 250;
+
+  const loading = document.getElementById("loading");
+  const barFill = document.getElementById("bar-fill");
+  const loadingText = document.getElementById("loading-text");
+  const canvas = document.getElementById("canvas");
+  const fullscreenButton = document.getElementById("fullscreen");
+
+  const api = {
+    frames: 0, // frames drawn so far
+    firstFrameMs: null, // time of the first frame after navigation start
+    saves: { synced: 0, lastLatencyMs: null, latenciesMs: [], failed: 0 },
+    offlineReady: false, // true once everything needed to start offline is cached
+    storeDump() {
+      if (!api.started) return "";
+      return Module.UTF8ToString(Module._coralnest_store_dump());
+    },
+    started: false,
+    // Copies the saved game to IndexedDB now; resolves when it is there.
+    syncSaves() { return syncNow(); },
+  };
+  window.coralnest = api;
+
+  function fail(message) {
+    loading.classList.remove("gone");
+    loading.classList.add("failed");
+    loadingText.textContent = message;
+    console.error("coralnest: " + message);
+  }
+
+  // ---- options from the URL: ?seed=7&date=1/5/2026&start=play&sandbox-store=1&mute=1
+  const VALUE_OPTIONS = ["seed", "date", "start"];
+  const FLAG_OPTIONS = ["sandbox-store", "mute", "autoplay"];
+  function gameArguments() {
+    const args = [];
+    for (const [name, value] of new URLSearchParams(location.search)) {
+      if (VALUE_OPTIONS.includes(name)) {
+        args.push("--" + name, value);
+      } else if (name === "bench" && value === "crowded-sea") {
+        args.push("--crowded-sea"); // the benchmarks' crowded sea, for measuring the frame rate
+      } else if (FLAG_OPTIONS.includes(name)) {
+        if (value !== "0" && value !== "false" && value !== "no") args.push("--" + name);
+      } else {
+        console.warn("coralnest: unknown URL option '" + name + "' ignored (known: " +
+                     VALUE_OPTIONS.concat(FLAG_OPTIONS).join(", ") + ")");
+      }
+    }
+    return args;
+  }
+
+  // ---- downloads with progress
+  const loaded = { wasm: 0, data: 0 };
+  function showProgress() {
+    const total = build.wasmBytes + build.dataBytes;
+    const fraction = Math.min(1, (loaded.wasm + loaded.data) / total);
+    barFill.style.width = (fraction * 100).toFixed(1) + "%";
+    loadingText.textContent = "Loading " + Math.round(fraction * 100) + "%";
+  }
+  async function download(url, part) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+    if (!response.body || !response.body.getReader) {
+      const buffer = await response.arrayBuffer();
+      loaded[part] = buffer.byteLength;
+      showProgress();
+      return buffer;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      size += value.length;
+      loaded[part] = size;
+      showProgress();
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes.buffer;
+  }
+
+  // ---- the saved game on IndexedDB
+  let syncing = null; // the copy in flight
+  let syncAgain = false; // something changed while it ran
+  let syncTimer = 0;
+  let firstChangeAt = null; // the oldest commit not yet copied
+  function syncNow() {
+    if (syncTimer) {
+      clearTimeout(syncTimer);
+      syncTimer = 0;
+    }
+    if (syncing) {
+      syncAgain = true;
+      return syncing;
+    }
+    const changedAt = firstChangeAt;
+    firstChangeAt = null;
+    syncing = new Promise((resolve) => {
+      Module.FS.syncfs(false, (error) => {
+        syncing = null;
+        if (error) {
+          api.saves.failed++;
+          console.warn("coralnest: could not copy the saved game to IndexedDB: " + error);
+        } else {
+          api.saves.synced++;
+          if (changedAt !== null) {
+            api.saves.lastLatencyMs = performance.now() - changedAt;
+            api.saves.latenciesMs.push(api.saves.lastLatencyMs);
+            if (api.saves.latenciesMs.length > 100) api.saves.latenciesMs.shift();
+          }
+        }
+        resolve(!error);
+        if (syncAgain) {
+          syncAgain = false;
+          syncNow();
+        }
+      });
+    });
+    return syncing;
+  }
+  function storeChanged() {
+    if (firstChangeAt === null) firstChangeAt = performance.now();
+    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; syncNow(); }, SYNC_DELAY_MS);
+  }
+  function mountSaves() {
+    const FS = Module.FS;
+    FS.mkdir(DATA_DIR);
+    FS.mount(Module.IDBFS, {}, DATA_DIR);
+    Module.addRunDependency("saved-game");
+    FS.syncfs(true, (error) => {
+      if (error) console.warn("coralnest: could not read the saved game from IndexedDB (" + error + "); starting fresh");
+      Module.removeRunDependency("saved-game");
+    });
+  }
+
+  // ---- what the browser tells the page
+  function pageHidden() {
+    if (!api.started) return;
+    Module._coralnest_page_hidden();
+    syncNow();
+  }
+  function pageShown() {
+    if (api.started && !document.hidden) Module._coralnest_page_shown();
+  }
+  document.addEventListener("visibilitychange", () => (document.hidden ? pageHidden() : pageShown()));
+  window.addEventListener("pagehide", pageHidden);
+  window.addEventListener("pageshow", pageShown);
+
+  // The back gesture: one history entry of our own stands for the game's back
+  // key. It is made at the first gesture (browsers skip entries made without one).
+  let backEntry = false;
+  function armBack() {
+    if (backEntry) return;
+    history.pushState({ coralnest: true }, "");
+    backEntry = true;
+  }
+  window.addEventListener("popstate", () => {
+    if (!backEntry) return;
+    backEntry = false;
+    if (api.started && Module._coralnest_back()) {
+      armBack();
+    } else {
+      history.back(); // nothing in the game to go back from: the page goes back
+    }
+  });
+
+  // Full screen: the button, and on touch screens the first tap.
+  const touchScreen = matchMedia("(pointer: coarse)").matches;
+  function canFullscreen() {
+    return document.fullscreenEnabled || document.webkitFullscreenEnabled;
+  }
+  function enterFullscreen() {
+    const root = document.documentElement;
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request || document.fullscreenElement || document.webkitFullscreenElement) return;
+    Promise.resolve(request.call(root, { navigationUI: "hide" }))
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
+      .catch(() => {});
+  }
+  function toggleFullscreen() {
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      enterFullscreen();
+    }
+  }
+  if (!canFullscreen()) fullscreenButton.classList.add("hidden");
+  fullscreenButton.addEventListener("click", (e) => {
+    e.stopPropagation();
+    toggleFullscreen();
+  });
+  let firstGesture = true;
+  function onGesture() {
+    armBack();
+    if (firstGesture && touchScreen && canFullscreen()) enterFullscreen();
+    firstGesture = false;
+  }
+  canvas.addEventListener("pointerdown", onGesture);
+  canvas.addEventListener("touchstart", onGesture, { passive: true });
+
+  // ---- offline: a service worker serves the site from its cache
+  const cacheName = "coralnest-" + build.id;
+  async function keepForOffline(url, buffer) {
+    if (!("caches" in window)) return;
+    const cache = await caches.open(cacheName);
+    await cache.put(new URL(url, location.href).href, new Response(buffer, {
+      headers: { "Content-Type": url.includes(".wasm") ? "application/wasm" : "application/octet-stream" },
+    }));
+  }
+  function registerServiceWorker() {
+    if (!("serviceWorker" in navigator)) {
+      console.warn("coralnest: no service worker here (a page over plain http on another machine); no offline play");
+      return Promise.resolve(false);
+    }
+    return navigator.serviceWorker.register("sw.js").then(() => navigator.serviceWorker.ready).then(() => true,
+      (error) => {
+        console.warn("coralnest: service worker not registered: " + error);
+        return false;
+      });
+  }
+
+  // ---- start
+  const wasmUrl = "coralnest.wasm?v=" + build.id;
+  const dataUrl = "coralnest.data?v=" + build.id;
+  const scriptUrl = "coralnest.js?v=" + build.id;
+  async function start() {
+    showProgress();
+    const workerReady = registerServiceWorker();
+    const [wasm, data] = await Promise.all([download(wasmUrl, "wasm"), download(dataUrl, "data")]);
+    loadingText.textContent = "Starting…";
+    // Both files go into the offline cache while the game starts.
+    const cached = Promise.all([keepForOffline(wasmUrl, wasm.slice(0)), keepForOffline(dataUrl, data.slice(0))]);
+    Promise.all([workerReady, cached]).then(([worker]) => { api.offlineReady = worker; },
+      (error) => console.warn("coralnest: not cached for offline play: " + error));
+
+    window.Module = {
+      arguments: gameArguments(),
+      canvas: canvas,
+      wasmBinary: wasm,
+      getPreloadedPackage: () => data,
+      preRun: [mountSaves],
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onRuntimeInitialized: () => { api.started = true; },
+      onFrameDrawn: (frames) => {
+        api.frames = frames;
+        if (frames === 1) {
+          api.firstFrameMs = performance.now();
+          loading.classList.add("gone");
+        }
+      },
+      onStoreChanged: storeChanged,
+      onAbort: (what) => fail("The game stopped: " + what),
+    };
+    const script = document.createElement("script");
+    script.src = scriptUrl;
+    script.onerror = () => fail("Could not load the game's script.");
+    document.body.appendChild(script);
+  }
+  if (!window.WebAssembly) {
+    fail("This browser cannot run the game (no WebAssembly).");
+  } else {
+    start().catch((error) => fail("Could not load the game: " + error.message));
+  }
+})();

@@ -1,0 +1,56 @@
+// Offline play: the site's files come from a cache named for the build. The
+// versioned files (?v=BUILD) never change, so the cache answers first; the
+// page itself, the manifest and the icons are asked of the network first (a
+// new build shows at once) and come from the cache when there is none.
+"use strict";
+const BUILD = "@BUILD_ID@";
+const CACHE = "coralnest-" + BUILD;
+const NETWORK_WAIT_MS = 3000;
+const PAGE_FILES = ["./", "index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png",
+                    "page.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
+// The page puts coralnest.wasm and coralnest.data into the cache itself after
+// downloading them, so a first visit does not fetch them twice.
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PAGE_FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n.startsWith("coralnest-") && n !== CACHE)
+      .map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+
+function fromNetwork(request, cache) {
+  const answer = fetch(request).then((response) => {
+    if (response.ok) cache.put(request, response.clone());
+    return response;
+  });
+  const late = new Promise((_, reject) => setTimeout(() => reject(new Error("slow network")), NETWORK_WAIT_MS));
+  return Promise.race([answer, late]);
+}
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== location.origin) return;
+  event.respondWith(caches.open(CACHE).then(async (cache) => {
+    if (url.searchParams.get("v") === BUILD) {
+      const hit = await cache.match(request);
+      if (hit) return hit;
+      const response = await fetch(request);
+      if (response.ok) cache.put(request, response.clone());
+      return response;
+    }
+    try {
+      return await fromNetwork(request, cache);
+    } catch (error) {
+      // The page's own URL options (?seed=...) do not matter for its file.
+      const hit = await cache.match(request, { ignoreSearch: true }) ||
+                  (request.mode === "navigate" ? await cache.match("index.html") : undefined);
+      if (hit) return hit;
+      throw error;
+    }
+  }));
+});
