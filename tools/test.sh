@@ -4,7 +4,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer). The long runs (label
 # "soak": ten minutes of play, the kill-and-restart test) run in the sanitizer
 # build only. At the end each fuzz target runs a fixed number of inputs from the
-# checked-in corpus with a fixed seed (the same inputs on every machine).
+# checked-in corpus with a fixed seed (the same inputs on every machine). Last,
+# the site is built for the browser and played in Chromium (tools/build-web.sh,
+# tools/web/browser-test.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -29,4 +31,9 @@ ctest --preset asan -j "$jobs"
 
 # libFuzzer targets (clang): reproducible runs from the checked-in corpus.
 tools/fuzz.sh --check
-echo "test.sh: all tests passed (ci and asan, fuzz runs clean)"
+
+# The browser build (WebAssembly, its libraries from Debian's sources, cached
+# outside the tree) and the browser test in Debian's Chromium.
+tools/build-web.sh build-web/site
+tools/web/browser-test.sh build-web/site build-web/browser-shots
+echo "test.sh: all tests passed (ci and asan, fuzz runs clean, the browser test)"

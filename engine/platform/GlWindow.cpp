@@ -73,9 +73,16 @@ bool GlWindow::create(const std::string& title, int width, int height, bool resi
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    ContextAttributes wanted = attributes_;
+#ifdef __EMSCRIPTEN__
+    // A browser composites a canvas with alpha over the page, which costs
+    // time every frame and lets the page show through; the game's picture is
+    // opaque, so its canvas is too.
+    wanted.alpha = 0;
+#endif
     for (GlProfile profile : attempts) {
         // The pixel format is fixed when the window is made, so every attempt makes its own.
-        requestAttributes(profile, attributes_);
+        requestAttributes(profile, wanted);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             ENG_LOG("GlWindow: no window for %s (%s)", profileName(profile), SDL_GetError());

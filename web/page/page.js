@@ -19,6 +19,7 @@
   const api = {
     frames: 0, // frames drawn so far
     firstFrameMs: null, // time of the first frame after navigation start
+    timings: {}, // milestones of the start, in ms after navigation start
     saves: { synced: 0, lastLatencyMs: null, latenciesMs: [], failed: 0 },
     offlineReady: false, // true once everything needed to start offline is cached
     storeDump() {
@@ -240,9 +241,11 @@
   const dataUrl = "coralnest.data?v=" + build.id;
   const scriptUrl = "coralnest.js?v=" + build.id;
   async function start() {
+    api.timings.pageScript = performance.now();
     showProgress();
     const workerReady = registerServiceWorker();
     const [wasm, data] = await Promise.all([download(wasmUrl, "wasm"), download(dataUrl, "data")]);
+    api.timings.downloaded = performance.now();
     loadingText.textContent = "Starting…";
     // Both files go into the offline cache while the game starts.
     const cached = Promise.all([keepForOffline(wasmUrl, wasm.slice(0)), keepForOffline(dataUrl, data.slice(0))]);
@@ -257,7 +260,10 @@
       preRun: [mountSaves],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onRuntimeInitialized: () => { api.started = true; },
+      onRuntimeInitialized: () => {
+        api.started = true;
+        api.timings.wasmReady = performance.now();
+      },
       onFrameDrawn: (frames) => {
         api.frames = frames;
         if (frames === 1) {
