@@ -13,7 +13,8 @@ int runHeadlessLoop(RunContext& c) {
         c.beforeStep();
         c.step();
         c.afterStep();
-        const bool last = c.isLastFrame() || stopRequested();
+        c.quitRequested = stopRequested();
+        const bool last = c.isLastFrame() || c.quitRequested;
         // The renderer reads the back buffer, so the picture is taken before the swap.
         if (last) c.finalScreenshot();
         if (c.video.isOpen()) {

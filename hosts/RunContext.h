@@ -39,6 +39,7 @@ struct RunContext {
     bool fellBack = false;       // asked for a window, ran headless
     bool failed = false;         // something asked for was not delivered
     bool pinTime = false;        // headless: the clock follows the frames
+    bool quitRequested = false;  // ended by a closed window or a stop signal, not by --frames
     std::time_t startTime = 0;
 
     // The scripted input of the current frame (and the clock), before its step.

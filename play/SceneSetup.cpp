@@ -112,7 +112,7 @@ void GameScene::loadSavedState() {
     expToLevel = experienceToFinish(level);
     isStageDone = false;
 
-    guideStep = saved::kGuide.get();
+    guideStep = saved::readGuide();
     exp = saved::kExp.get();
     moneyReborn = saved::kMoneyReborn.get();
     gunDamageLevel = atLeast(saved::getDameGunLevel(1), 1, "DAME_GUN_LEVEL1");
