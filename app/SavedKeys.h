@@ -84,6 +84,8 @@ inline constexpr IntKey kChangeGun{"key-change-gun", 1, 1, kCannonCount};
 inline constexpr IntKey kUnlockGun{"KR_UNLOCK_GUN", 7, 1, kCannonCount};
 // openDiaryDay checks it (an unusable day restarts the diary rather than clamping).
 inline constexpr IntKey kCountDiary{"count-diary", 0};
+// A stored diary day at or past this (or below 0) starts the diary again.
+inline constexpr int kDiaryDayLimit = INT_MAX - 1;
 inline constexpr IntKey kIndexQuest{"index-quest", 1, 1, INT_MAX};
 inline constexpr BoolKey kSound{"KRVX_SOUND", true};
 inline constexpr BoolKey kShop{"shop", false};
@@ -247,7 +249,7 @@ inline DiaryDay openDiaryDay(const eng::CalendarDate& date) {
     DiaryDay out;
     out.today = dateString(date);
     out.diaryIndex = kCountDiary.get();
-    if (out.diaryIndex < 0 || out.diaryIndex >= INT_MAX - 1) {
+    if (out.diaryIndex < 0 || out.diaryIndex >= kDiaryDayLimit) {
         eng::logLine("coralnest", "saved diary day %d is out of range; starting the diary again", out.diaryIndex);
         out.diaryIndex = 0;
     }
