@@ -28,7 +28,7 @@ int runDesktopLoop(RunContext& c) {
 
     for (;;) {
         SDL_Event event;
-        bool quit = stopRequested();
+        bool quit = stopRequested() || director.isEndRequested();
         while (!quit && SDL_PollEvent(&event)) quit = !handleDesktopEvent(c, event);
         if (quit) {
             c.quitRequested = true;

@@ -47,6 +47,7 @@ std::vector<std::string> savedKeyNames(const std::string& today) {
                                      "key-power", "key-current-sec", "key_guide",   "money-reborn",
                                      "key-change-gun", "KR_UNLOCK_GUN", "count-diary", "index-quest",
                                      "KRVX_SOUND", "shop", "FIRST_TIME_GAME", "diary-split-from",
+                                     "key-music-volume", "key-effects-volume",
                                      saved::dayKey(today), saved::dayKeySplit(today), saved::dateTimeIndexKey(0)};
     for (int gun = 1; gun <= saved::kCannonCount; ++gun) {
         keys.push_back(saved::dameGunLevelKey(gun));
