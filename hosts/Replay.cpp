@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kEndKey = "frames";
 // 31 December 9999, 23:59:59 UTC.
-constexpr long kLatestClock = 253402300799L;
+constexpr long long kLatestClock = 253402300799LL;
+// Widened first: the browser build's long has 32 bits.
+bool beforeLatestClock(long long seconds) { return seconds <= kLatestClock; }
 
 // 64-bit FNV-1a: stable across builds and machines, enough to tell states apart.
 struct Fnv {
@@ -117,7 +119,7 @@ bool loadReplay(const std::string& path, Options& o, eng::ScriptParseResult& scr
     if (const std::string* clock = headerValue(script, "clock")) {
         long seconds = 0;
         // Past the year 9999 the calendar and the frame clock's arithmetic give out.
-        if (!parseLong(*clock, seconds) || seconds < 0 || seconds > kLatestClock) {
+        if (!parseLong(*clock, seconds) || seconds < 0 || !beforeLatestClock(seconds)) {
             error = path + ": bad clock in the header";
             return false;
         }

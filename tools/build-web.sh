@@ -26,7 +26,8 @@ export CORALNEST_WEB_JOBS="$jobs"
 
 cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/coralnest-web}"
 # One folder per emscripten version: libraries of another compiler do not mix.
-emcc_version="$(emcc --version | head -n1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n1)"
+emcc_banner="$(emcc --version)"  # read whole: emcc fails on a closed pipe
+emcc_version="$(grep -oE '[0-9]+\.[0-9]+\.[0-9]+' <<<"$emcc_banner" | head -n1)"
 deps="$cache/deps-emscripten-$emcc_version"
 tools/web/deps.sh "$deps"
 echo "build-web: libraries ready after $((SECONDS - started)) s"

@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "engine/Director.h"
 #include "engine/Store.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
-#include "play/GameScene.h"
 #include "web/host/WebHost.h"
 
 using Kind = eng::ScriptEvent::Kind;
@@ -27,12 +25,13 @@ EMSCRIPTEN_KEEPALIVE void coralnest_page_shown() {
     if (c && c->session->inBackground()) c->session->apply(c->frame, Kind::Activate);
 }
 
-// The browser's back gesture. Returns 1 when the game used it (in play it
-// pauses, resumes and closes boxes), 0 when the page should go back itself.
+// The browser's back gesture is the game's back key (in play: pause, resume,
+// close a box; on the home menu: close a box, or ask whether to quit). Returns
+// 0 when there is no game to take it (not started, ended, in the background):
+// then the page goes back itself.
 EMSCRIPTEN_KEEPALIVE int coralnest_back() {
     host::RunContext* c = web::runningGame();
-    if (!c || c->session->inBackground()) return 0;
-    if (!dynamic_cast<GameScene*>(eng::Director::instance().getRunningScene())) return 0;
+    if (!c || web::gameEnded() || c->session->inBackground()) return 0;
     c->session->apply(c->frame, Kind::KeyBack);
     return 1;
 }

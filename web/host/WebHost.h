@@ -22,6 +22,9 @@ void keepSeaCrowded(bool crowded);
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);
 
+// True once the game has ended (its quit box): the frames have stopped.
+bool gameEnded();
+
 // The running game, for the page functions; null before runFrames.
 host::RunContext* runningGame();
 

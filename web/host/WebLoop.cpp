@@ -3,6 +3,7 @@
 // browser shows the canvas when the callback returns.
 #include <emscripten.h>
 
+#include "app/StartHook.h"
 #include "bench/Crowd.h"
 #include "engine/Director.h"
 #include "hosts/DesktopInput.h"
@@ -25,19 +26,38 @@ double previous = 0;
 double pending = 0;  // seconds of real time not yet stepped
 double framesDrawn = 0;
 bool seaCrowded = false;
+bool ended = false;
 
 EM_JS(void, tellPageFrameDrawn, (double frames), {
     if (Module.onFrameDrawn) Module.onFrameDrawn(frames);
+});
+
+EM_JS(void, tellPageGameEnded, (), {
+    if (Module.onGameEnded) Module.onGameEnded();
 });
 
 EM_JS(void, tellPageStoreChanged, (), {
     if (Module.onStoreChanged) Module.onStoreChanged();
 });
 
+// The player quit (the home menu's quit box): what changed since the last
+// periodic save is saved, the frames stop and the page says so.
+void endGame(host::RunContext& c) {
+    ended = true;
+    c.quitRequested = true;
+    platformQuit();
+    emscripten_cancel_main_loop();
+    tellPageGameEnded();
+}
+
 void runFrame(void* arg) {
     host::RunContext& c = *static_cast<host::RunContext*>(arg);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleBrowserEvent(c, event);
+    if (eng::Director::instance().isEndRequested()) {
+        endGame(c);
+        return;
+    }
 
     const double now = emscripten_get_now() / 1000.0;
     pending += now - previous;
@@ -81,6 +101,8 @@ void runFrames(host::RunContext& c) {
 host::RunContext* runningGame() { return game; }
 
 void keepSeaCrowded(bool crowded) { seaCrowded = crowded; }
+
+bool gameEnded() { return ended; }
 
 void storeChanged() { tellPageStoreChanged(); }
 

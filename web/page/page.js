@@ -150,6 +150,25 @@
     });
   }
 
+  // The player quit: the save goes to IndexedDB, and the page leaves as an
+  // app would close (when there is a page to go back to; else it says so).
+  let ended = false;
+  function gameEnded() {
+    ended = true;
+    api.ended = true;
+    syncNow().then(() => {
+      loading.classList.remove("gone");
+      barFill.parentNode.style.display = "none";
+      loadingText.textContent = "Thanks for playing. ";
+      const again = document.createElement("button");
+      again.textContent = "Play again";
+      again.className = "again";
+      again.addEventListener("click", () => location.reload());
+      loadingText.appendChild(again);
+      if (history.length > 1) history.go(backEntry ? -2 : -1);
+    });
+  }
+
   // ---- what the browser tells the page
   function pageHidden() {
     if (!api.started) return;
@@ -167,12 +186,12 @@
   // key. It is made at the first gesture (browsers skip entries made without one).
   let backEntry = false;
   function armBack() {
-    if (backEntry) return;
+    if (backEntry || ended) return;
     history.pushState({ coralnest: true }, "");
     backEntry = true;
   }
   window.addEventListener("popstate", () => {
-    if (!backEntry) return;
+    if (!backEntry || ended) return;
     backEntry = false;
     if (api.started && Module._coralnest_back()) {
       armBack();
@@ -272,6 +291,7 @@
         }
       },
       onStoreChanged: storeChanged,
+      onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };
     const script = document.createElement("script");
