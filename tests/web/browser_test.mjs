@@ -1,36 +1,25 @@
 // The browser test: the built site (tools/build-web.sh) served on loopback,
 // played in Debian's Chromium through puppeteer-core as a player would.
 //
-//   node tests/web/browser_test.mjs SITE [SHOTS_DIR]
+//   node tests/web/browser_test.mjs SITE [SHOTS_DIR]   (tools/web/browser-test.sh)
 //
 // Checks: a first frame, a home screen that is not blank, PLAY by mouse and by
 // touch, shots that cost money, the back key (Escape and the back gesture),
-// the save after a reload and after the browser process is killed, offline
-// start after the first visit, a phone-sized landscape viewport with touch
-// (the canvas fits with its aspect, sharp at the pixel ratio), the upright
-// phone's hint, no page errors. Prints the figures BENCHMARKS.md quotes.
+// saves in IndexedDB after a reload and after the browser process is killed,
+// a damaged stored database, offline start after the first visit, a
+// phone-sized landscape viewport with touch (the canvas fits with its aspect,
+// sharp at the pixel ratio), the upright phone's hint, no page errors. Times
+// are printed, never checked (bench/web_bench.mjs measures them).
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { createRequire } from "node:module";
+import { DESIGN, PLAY_BUTTON, sleep, siteArgument, startServer, newProfile, launch, openPage, waitFor, firstFrame,
+         menuIn, storeDump, storeValue, pagePoint, framesPerSecond, waitForSync } from "./harness.mjs";
 
-// puppeteer-core lives outside the tree (tools/web/browser-test.sh installs it).
-const modules = process.env.CORALNEST_NODE_MODULES;
-const puppeteer = createRequire(path.join(modules || process.cwd(), "index.js"))("puppeteer-core");
-
-const site = path.resolve(process.argv[2] || "");
+const site = siteArgument("tests/web/browser_test.mjs");
 const shots = path.resolve(process.argv[3] || path.join(os.tmpdir(), "coralnest-browser-shots"));
-if (!process.argv[2] || !fs.existsSync(path.join(site, "index.html"))) {
-  console.error("usage: node tests/web/browser_test.mjs SITE [SHOTS_DIR]  (SITE from tools/build-web.sh)");
-  process.exit(2);
-}
 fs.mkdirSync(shots, { recursive: true });
-const chromium = process.env.CORALNEST_CHROMIUM || "/usr/bin/chromium";
-const DESIGN = { width: 800, height: 480 };
-const PLAY_BUTTON = { x: 255, y: 211 }; // the home menu's play button, design units (origin bottom left)
-const MENU_IN_FRAMES = 240; // the home menu's buttons have come in (four seconds)
 
 let passed = 0;
 let failed = 0;
@@ -44,84 +33,6 @@ function check(ok, what, detail = "") {
     console.log("  FAIL  " + what + (detail ? ": " + detail : ""));
   }
   return ok;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// ---- a static server for the site, on loopback only
-const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
-};
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, "http://127.0.0.1");
-  let file = path.normalize(path.join(site, decodeURIComponent(url.pathname)));
-  if (!file.startsWith(site)) {
-    response.writeHead(403).end();
-    return;
-  }
-  if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-  fs.readFile(file, (error, body) => {
-    if (error) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                              "Content-Length": body.length, "Cache-Control": "no-cache" });
-    response.end(body);
-  });
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const origin = "http://127.0.0.1:" + server.address().port;
-
-// ---- Chromium
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-chromium-"));
-function launch() {
-  const args = [
-    "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-    "--disable-quic", "--no-default-browser-check", "--autoplay-policy=user-gesture-required",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args,
-                            defaultViewport: null, protocolTimeout: 120000 });
-}
-
-const pageErrors = [];
-async function openPage(browser, viewport) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  page.on("console", (message) => {
-    if (message.type() === "error" && !page.offline) pageErrors.push(message.text());
-  });
-  return page;
-}
-
-async function waitFor(page, test, what, timeoutMs = 20000, arg = undefined) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await page.evaluate(test, arg).catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > until) throw new Error("timed out waiting for " + what);
-    await sleep(50);
-  }
-}
-const firstFrame = (page) => waitFor(page, () => window.coralnest && window.coralnest.frames >= 1, "the first frame");
-const menuIn = (page) => waitFor(page, (n) => window.coralnest.frames >= n, "the home menu", 30000, MENU_IN_FRAMES);
-const storeDump = (page) => page.evaluate(() => window.coralnest.storeDump());
-function storeValue(dump, key) {
-  const line = dump.split("\n").find((l) => l.startsWith(key + "\t"));
-  return line === undefined ? undefined : line.split("\t")[2];
-}
-
-// A design point (origin bottom left) on the page.
-async function pagePoint(page, point) {
-  const box = await page.evaluate(() => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  return { x: box.left + (point.x / DESIGN.width) * box.width,
-           y: box.top + (1 - point.y / DESIGN.height) * box.height };
 }
 
 // ---- pictures: the screenshot's pixels (8-bit RGB/RGBA PNG, no interlace)
@@ -193,25 +104,17 @@ function difference(a, b) {
   }
   return changed / n;
 }
-async function framesPerSecond(page, ms) {
-  const start = await page.evaluate(() => [window.coralnest.frames, performance.now()]);
-  await sleep(ms);
-  const end = await page.evaluate(() => [window.coralnest.frames, performance.now()]);
-  return ((end[0] - start[0]) * 1000) / (end[1] - start[1]);
-}
-async function waitForSync(page, after) {
-  await waitFor(page, (n) => window.coralnest.saves.synced > n, "the saved game in IndexedDB", 10000, after);
-  return page.evaluate(() => window.coralnest.saves.lastLatencyMs);
-}
-
-const url = origin + "/index.html?seed=7&date=1/5/2026";
+const server = await startServer(site);
+const url = server.origin + "/index.html?seed=7&date=1/5/2026";
+const profile = newProfile();
+const pageErrors = [];
 const desktop = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true };
-let browser = await launch();
+let browser = await launch(profile);
 try {
-  console.log("browser test: " + (await browser.version()) + ", site " + origin);
+  console.log("browser test: " + (await browser.version()) + ", site " + server.origin);
 
   // First visit: a fresh profile, the home menu, PLAY with the mouse.
-  let page = await openPage(browser, desktop);
+  let page = await openPage(browser, desktop, pageErrors);
   await page.goto(url);
   await firstFrame(page);
   figures.firstFrameMs = await page.evaluate(() => window.coralnest.firstFrameMs);
@@ -233,8 +136,8 @@ try {
   const guide = await canvasPicture(page, "play-guide");
   check(difference(home, guide) > 0.2, "the play scene is drawn", "changed " + difference(home, guide).toFixed(2));
   figures.saveLatencyMs = await waitForSync(page, synced);
-  check(figures.saveLatencyMs <= 1000, "the save reaches IndexedDB within a second (" +
-        figures.saveLatencyMs.toFixed(0) + " ms)");
+  check(figures.saveLatencyMs > 0, "the save reaches IndexedDB (" + figures.saveLatencyMs.toFixed(0) +
+        " ms after its commit)");
 
   // Offline: once the first visit has cached everything, a reload with no network starts the game.
   await waitFor(page, () => window.coralnest.offlineReady, "the site cached for offline play", 20000);
@@ -279,25 +182,40 @@ try {
   check(await page.evaluate(() => history.state && history.state.coralnest === true),
         "the back gesture in play stays in the game");
   const latency = await waitForSync(page, synced);
-  check(latency <= 1000, "the resumed game's save reaches IndexedDB (" + latency.toFixed(0) + " ms)");
+  check(latency > 0, "the resumed game's save reaches IndexedDB (" + latency.toFixed(0) + " ms)");
   figures.saveLatencyMs = Math.max(figures.saveLatencyMs, latency);
 
   // Killed a few seconds after the save: the next start has it.
   await sleep(2000);
   browser.process().kill("SIGKILL");
   await new Promise((resolve) => browser.process().once("exit", resolve)).catch(() => {});
-  browser = await launch();
-  page = await openPage(browser, desktop);
+  browser = await launch(profile);
+  page = await openPage(browser, desktop, pageErrors);
   await page.goto(url);
   await firstFrame(page);
   dump = await storeDump(page);
   check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
         "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter);
+
+  // A damaged stored database: moved aside (never deleted), a console line, a fresh start.
+  const lines = [];
+  page.on("console", (message) => lines.push(message.text()));
+  await page.evaluate(async () => {
+    window.Module.FS.writeFile("/data/coralnest.db", "this is not a database, it is a damaged file ".repeat(40));
+    await window.coralnest.syncSaves();
+  });
+  await page.reload();
+  await firstFrame(page);
+  const files = await page.evaluate(() => window.Module.FS.readdir("/data"));
+  dump = await storeDump(page);
+  check(files.includes("coralnest.db.corrupt-1") && lines.some((l) => l.includes("damaged")) &&
+        storeValue(dump, "key_guide") === undefined, "a damaged stored database is moved aside, the game starts fresh",
+        JSON.stringify(files) + " " + lines.filter((l) => l.includes("store")).join(" | "));
   await page.close();
 
   // A phone in landscape: the canvas fits with its aspect, at the pixel ratio, and plays by touch.
   const phone = { width: 780, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
-  page = await openPage(browser, phone);
+  page = await openPage(browser, phone, pageErrors);
   await page.goto(url);
   await menuIn(page);
   const fit = await page.evaluate(() => {

@@ -1,0 +1,69 @@
+// The browser benchmark: the built site (tools/build-web.sh) on loopback in
+// headless Chromium (SwiftShader WebGL) at 800 x 480. Prints the first frame
+// after navigation (first and repeat visits), the frame rates of the home
+// menu, normal play and the benchmarks' crowded sea (?bench=crowded-sea), the
+// delay from a save's commit to IndexedDB, and the site's sizes.
+//
+//   tools/web/browser-bench.sh SITE
+import fs from "node:fs";
+import path from "node:path";
+import { PLAY_BUTTON, sleep, siteArgument, startServer, newProfile, launch, openPage, firstFrame, menuIn,
+         pagePoint, framesPerSecond } from "../tests/web/harness.mjs";
+
+const site = siteArgument("bench/web_bench.mjs");
+const server = await startServer(site);
+const profile = newProfile();
+const viewport = { width: 800, height: 480, deviceScaleFactor: 1 };
+const query = "/index.html?seed=7&date=1/5/2026";
+const MEASURE_MS = 5000;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const browser = await launch(profile);
+const results = {};
+try {
+  const page = await openPage(browser, viewport);
+  const firstFrames = [];
+  for (let visit = 0; visit < 5; visit++) {
+    if (visit === 0) await page.goto(server.origin + query);
+    else await page.reload();
+    await firstFrame(page);
+    firstFrames.push(await page.evaluate(() => window.coralnest.firstFrameMs));
+  }
+  results.firstFrameFirstVisitMs = firstFrames[0];
+  results.firstFrameRepeatVisitMs = median(firstFrames.slice(1));
+  results.startMilestonesMs = await page.evaluate(() => window.coralnest.timings);
+
+  await menuIn(page);
+  results.homeFps = await framesPerSecond(page, MEASURE_MS);
+
+  // The first play shows the guide; the second is ordinary play.
+  const play = await pagePoint(page, PLAY_BUTTON);
+  await page.mouse.click(play.x, play.y);
+  await sleep(3000);
+  await page.reload();
+  await menuIn(page);
+  await page.mouse.click(play.x, play.y);
+  await sleep(3000);
+  results.playFps = await framesPerSecond(page, MEASURE_MS);
+  await sleep(6000); // at least one more periodic save
+  const latencies = await page.evaluate(() => window.coralnest.saves.latenciesMs);
+  results.saveToIndexedDbMs = { median: median(latencies), max: Math.max(...latencies), saves: latencies.length };
+
+  await page.goto(server.origin + query + "&bench=crowded-sea");
+  await menuIn(page);
+  await page.mouse.click(play.x, play.y);
+  await sleep(3000);
+  results.crowdedSeaFps = await framesPerSecond(page, MEASURE_MS);
+  await page.close();
+} finally {
+  await browser.close().catch(() => {});
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+const size = (name) => fs.statSync(path.join(site, name)).size;
+results.wasmBytes = size("coralnest.wasm");
+results.dataBytes = size("coralnest.data");
+results.siteBytes = fs.readdirSync(site).reduce((sum, name) => sum + size(name), 0);
+for (const [name, value] of Object.entries(results)) {
+  console.log(name.padEnd(26) + (typeof value === "number" ? value.toFixed(1) : JSON.stringify(value)));
+}
