@@ -193,7 +193,8 @@ int startGame(RunContext& c, Options o) {
 
     // Sound: SDL on the desktop; silent when muted, headless or without a device.
     const bool wantsWindow = !o.headless;
-    eng::Audio::instance().setBackend(o.mute || !wantsWindow ? nullptr : eng::makeSdlAudio());
+    const bool wantsSound = !o.mute && wantsWindow;
+    eng::Audio::instance().setBackend(!wantsSound ? nullptr : c.makeAudio ? c.makeAudio() : eng::makeSdlAudio());
 
     // Drawing.
     eng::Director& director = eng::Director::instance();

@@ -3,6 +3,7 @@
 // input sources and the frame count.
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@
 #include "hosts/Timings.h"
 #include "hosts/Video.h"
 
-namespace eng { class Application; }
+namespace eng { class Application; class AudioBackend; }
 
 namespace host {
 
@@ -36,6 +37,9 @@ struct RunContext {
     std::unique_ptr<SoakMonitor> soak;   // --soak-report
     std::unique_ptr<SaveLog> saveLog;    // --save-log
     std::unique_ptr<Timings> timings;    // --timings
+
+    // The sound device when sound is wanted (eng::makeSdlAudio unless a host says otherwise).
+    std::function<std::unique_ptr<eng::AudioBackend>()> makeAudio;
 
     long frame = 0;              // frames run so far (the frame number of the next one)
     bool fellBack = false;       // asked for a window, ran headless

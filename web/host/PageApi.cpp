@@ -7,6 +7,7 @@
 #include "engine/Store.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
+#include "web/host/DeferredAudio.h"
 #include "web/host/WebHost.h"
 
 using Kind = eng::ScriptEvent::Kind;
@@ -33,6 +34,16 @@ EMSCRIPTEN_KEEPALIVE int coralnest_back() {
     host::RunContext* c = web::runningGame();
     if (!c || web::gameEnded() || c->session->inBackground()) return 0;
     c->session->apply(c->frame, Kind::KeyBack);
+    return 1;
+}
+
+// The player's first touch, click or key: sound may start now (called from
+// inside the gesture, where the browser allows it). 0 when there is no sound
+// to start yet (the game has not started, or plays muted).
+EMSCRIPTEN_KEEPALIVE int coralnest_first_gesture() {
+    web::DeferredAudio* audio = web::deferredAudio();
+    if (!audio) return 0;
+    audio->start();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // coralnest in the browser. The page turns the URL's query into these
 // arguments (index.html?seed=7&start=play -> --seed 7 --start play).
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "hosts/Game.h"
 #include "hosts/RunContext.h"
 #include "hosts/Timings.h"
+#include "web/host/DeferredAudio.h"
 #include "web/host/WebHost.h"
 
 extern "C" void coralnest_keep_sdl_audio_helpers();  // web/host/library.js
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
 
     // Frames run after main has returned, so the game outlives it.
     static host::RunContext game;
+    game.makeAudio = [] {
+        auto audio = std::make_unique<web::DeferredAudio>();
+        web::setDeferredAudio(audio.get());
+        return std::unique_ptr<eng::AudioBackend>(std::move(audio));
+    };
     const int status = host::startGame(game, options);
     if (status != host::kGameStarted) {
         eng::logLine("host", "the game did not start (status %d)", status);

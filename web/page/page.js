@@ -226,13 +226,22 @@
     toggleFullscreen();
   });
   let firstGesture = true;
+  let soundStarted = false;
+  function startSound() {
+    // Inside the gesture: the one moment a page may start its audio.
+    if (soundStarted || !api.started) return;
+    soundStarted = Module._coralnest_first_gesture() === 1;
+  }
   function onGesture() {
     armBack();
+    startSound();
     if (firstGesture && touchScreen && canFullscreen()) enterFullscreen();
     firstGesture = false;
   }
   canvas.addEventListener("pointerdown", onGesture);
   canvas.addEventListener("touchstart", onGesture, { passive: true });
+  window.addEventListener("keydown", startSound);
+  window.addEventListener("click", startSound);
 
   // ---- offline: a service worker serves the site from its cache
   const cacheName = "coralnest-" + build.id;
@@ -263,7 +272,10 @@
     api.timings.pageScript = performance.now();
     showProgress();
     const workerReady = registerServiceWorker();
-    const [wasm, data] = await Promise.all([download(wasmUrl, "wasm"), download(dataUrl, "data")]);
+    // The wasm compiles while the assets are still coming.
+    const wasmBytes = download(wasmUrl, "wasm");
+    const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
+    const [wasm, data, wasmModule] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled]);
     api.timings.downloaded = performance.now();
     loadingText.textContent = "Starting…";
     // Both files go into the offline cache while the game starts.
@@ -274,7 +286,11 @@
     window.Module = {
       arguments: gameArguments(),
       canvas: canvas,
-      wasmBinary: wasm,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule),
+                                                          (error) => fail("Could not start the game: " + error));
+        return {};
+      },
       getPreloadedPackage: () => data,
       preRun: [mountSaves],
       print: (text) => console.log(text),
