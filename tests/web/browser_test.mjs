@@ -168,6 +168,21 @@ try {
     await sleep(250);
   }
   await canvasPicture(page, "shots");
+  // Another tab in front: this page is hidden, the game goes to the background and saves,
+  // and the save is copied to IndexedDB at once; in front again, the game goes on.
+  synced = await page.evaluate(() => window.coralnest.saves.synced);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await waitFor(page, () => document.hidden, "the page hidden");
+  const hiddenLatency = await waitForSync(page, synced);
+  const moneyHidden = Number(storeValue(await storeDump(page), "key-money"));
+  check(moneyHidden < moneyBefore, "a hidden page saves the game (shots cost money: " + moneyBefore + " -> " +
+        moneyHidden + "), in IndexedDB " + hiddenLatency.toFixed(0) + " ms after the commit");
+  await other.close();
+  await page.bringToFront();
+  const framesBack = await page.evaluate(() => window.coralnest.frames);
+  await waitFor(page, (n) => window.coralnest.frames > n + 30, "frames after the page is shown again", 10000, framesBack);
+  check(true, "shown again, the game goes on");
   // Escape pauses, the back gesture resumes: resuming saves the balances.
   synced = await page.evaluate(() => window.coralnest.saves.synced);
   await page.keyboard.press("Escape");
