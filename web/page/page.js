@@ -268,20 +268,25 @@
   const wasmUrl = "coralnest.wasm?v=" + build.id;
   const dataUrl = "coralnest.data?v=" + build.id;
   const scriptUrl = "coralnest.js?v=" + build.id;
+  let afterFirstFrame = () => {};
   async function start() {
     api.timings.pageScript = performance.now();
     showProgress();
-    const workerReady = registerServiceWorker();
     // The wasm compiles while the assets are still coming.
     const wasmBytes = download(wasmUrl, "wasm");
     const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
     const [wasm, data, wasmModule] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled]);
     api.timings.downloaded = performance.now();
     loadingText.textContent = "Starting…";
-    // Both files go into the offline cache while the game starts.
-    const cached = Promise.all([keepForOffline(wasmUrl, wasm.slice(0)), keepForOffline(dataUrl, data.slice(0))]);
-    Promise.all([workerReady, cached]).then(([worker]) => { api.offlineReady = worker; },
-      (error) => console.warn("coralnest: not cached for offline play: " + error));
+    // The service worker and both files in the offline cache come once the
+    // game shows its first frame: writing 8 MB meanwhile would slow the start.
+    const wasmCopy = wasm.slice(0);
+    const dataCopy = data.slice(0);
+    afterFirstFrame = () => {
+      const cached = Promise.all([keepForOffline(wasmUrl, wasmCopy), keepForOffline(dataUrl, dataCopy)]);
+      Promise.all([registerServiceWorker(), cached]).then(([worker]) => { api.offlineReady = worker; },
+        (error) => console.warn("coralnest: not cached for offline play: " + error));
+    };
 
     window.Module = {
       arguments: gameArguments(),
@@ -304,6 +309,7 @@
         if (frames === 1) {
           api.firstFrameMs = performance.now();
           loading.classList.add("gone");
+          setTimeout(afterFirstFrame, 0);
         }
       },
       onStoreChanged: storeChanged,
