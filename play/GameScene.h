@@ -125,6 +125,8 @@ public:
     // --- support items (SupportItems.cpp) ---
     void chooseSuportItem(int item);
     void checkItemSuport(WSprite* marker);
+    // A marker let go where it was picked up goes back unused.
+    void putBackSuportItem();
     float createEffect(int item, eng::Vec2 position);
     void blockEffect(eng::Node* marker);
     // Run 8 s after a trap is set: takes the marker out of `traps`.
