@@ -55,6 +55,13 @@
 class GameScene : public WScene, public WJavaReceiver {
 public:
     // --- constants shared by the play-scene files ---
+    // Drawing layers above play: every effect, banner and pop-up number of play
+    // lies at z-order 10 or below; the free-money boxes and the first-play
+    // guide lie above them, the dialogs and prize panels above those, and a
+    // prize panel's result text over its panel.
+    static constexpr int kBoxZ = 19;
+    static constexpr int kDialogZ = 20;
+    static constexpr int kDialogTextZ = 21;
     // Tag of a free-money box: at most one is on screen at a time.
     static constexpr int kFreeCoinBoxTag = 999;
     // Where flying money and coin rewards go.

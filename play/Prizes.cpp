@@ -23,7 +23,7 @@ constexpr float kPrizeTextFadeIn = 2.f;
 
 void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint8_t startOpacity) {
     WSprite* text = WSprite::create(frameName);
-    addChild(text, 10);
+    addChild(text, kDialogTextZ);
     text->setOpacity(startOpacity);
     text->setPosition(panel->getPosition());
     eng::RefPtr<BoxXoay> keep = panel;

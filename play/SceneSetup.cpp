@@ -338,7 +338,7 @@ void GameScene::buildPrizeWheels() {
         wheel->setPosition(win.width / 2, win.height / 2);
         addChild(wheel);
         wheel->hideBox();
-        wheel->setLocalZOrder(10);
+        wheel->setLocalZOrder(kDialogZ);
         wheel->setBindingRect(false);
     }
 }
@@ -377,7 +377,7 @@ void GameScene::buildPauseBox() {
     });
     pauseBox->addChild(menu);
 
-    addChild(pauseBox.get(), 10);
+    addChild(pauseBox.get(), kDialogZ);
     pauseBox->setVisible(false);
 }
 

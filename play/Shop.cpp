@@ -62,7 +62,7 @@ void GameScene::createBoxShop() {
     shopTab = 0;
     shopBox = WSprite::create("box-shop.png");
     shopBox->registerTouch();
-    addChild(shopBox.get(), 10);
+    addChild(shopBox.get(), kDialogZ);
     shopBox->setBindingRect(false);
     shopBox->setPosition(win.width / 2, win.height / 2);
     const eng::Size box = shopBox->getContentSize();

@@ -52,6 +52,16 @@ struct GameSceneTestAccess {
     static eng::ProgressTimer* background(GameScene& s) { return s.background.get(); }
     static eng::Label* giftCountdownLabel(GameScene& s) { return s.giftCountdownLabel.get(); }
     static std::vector<eng::RefPtr<NumberSprite>>& supportItemNodes(GameScene& s) { return s.supportItemNodes; }
+    static WSprite* showFreeCoinBox(GameScene& s, int amount) { return s.showFreeCoinBox(amount); }
+    // The box it shows (the first one, should there be several).
+    static WSprite* showTomorrowBox(GameScene& s) {
+        s.showTomorrowBox();
+        for (const auto& child : s.getChildren()) {
+            auto* sprite = dynamic_cast<WSprite*>(child.get());
+            if (sprite && sprite->getimageNameNow() == "box-tomorrow.png") return sprite;
+        }
+        return nullptr;
+    }
 };
 
 namespace play_test {
