@@ -55,6 +55,12 @@
 class GameScene : public WScene, public WJavaReceiver {
 public:
     // --- constants shared by the play-scene files ---
+    // Drawing layers of play: fish at 1 under the bullets and nets at 2; the
+    // item bubbles with their counts over the nets; the pop-up numbers of
+    // catches and gifts over everything that swims or is thrown.
+    static constexpr int kNetZ = 2;
+    static constexpr int kBubbleZ = 3;
+    static constexpr int kPopUpZ = 4;
     // Drawing layers above play: every effect, banner and pop-up number of play
     // lies at z-order 10 or below; the free-money boxes and the first-play
     // guide lie above them, the dialogs and prize panels above those, and a

@@ -282,7 +282,7 @@ void GameScene::buildSupportBubbles() {
         bubble->enableOneClick(true);
         bubble->enableSwallow(false);
         bubble->setOnTouchFunc([this, item] { chooseSuportItem(item); });
-        addChild(bubble, 2);
+        addChild(bubble, kBubbleZ);
 
         eng::Sprite* icon = frameSprite(formatName("mathang (%d).png", item));
         icon->setScale(0.5f);

@@ -83,7 +83,7 @@ void GameScene::fireBullet(eng::Vec2 target) {
     const int image = std::min(type / 3 + 1, 3);
     const float speed = static_cast<float>(gun->getSpeed() + 40 * gunSpeedLevel);
     WSprite* bullet = WSprite::create(formatName("bullet (%d).png", image));
-    addChild(bullet, 2);
+    addChild(bullet, kNetZ);
     bullet->setUserData(gun->getDame());
     bullet->setPosition(from);
     bullet->setRotation(TERNMath::getDirectionByRotate(from.x, from.y, target.x, target.y));

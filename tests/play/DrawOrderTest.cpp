@@ -1,7 +1,10 @@
 // What is drawn over what: every dialog above every play effect, banner and
-// pop-up number, whenever either was added.
+// pop-up number, whenever either was added; counts and catch numbers over the
+// crowd, and on the screen.
 
 #include "PlayTwoSupport.h"
+
+#include "toolkit/NameFormat.h"
 
 #include <algorithm>
 #include <string>
@@ -70,6 +73,63 @@ TEST_F(DrawOrderTest, EveryDialogIsDrawnAboveEveryEffectBannerAndPopUp) {
     }
     // The effects above were really there to be checked.
     EXPECT_GT(others, 20u);
+}
+
+TEST_F(DrawOrderTest, CountsAndCatchNumbersLieOverFishAndNets) {
+    GameScene& s = start();
+    // A crowd: fish everywhere, nets thrown at the bubbles and at the sea, then catches.
+    std::vector<Fish*> crowd;
+    for (int i = 0; i < 8; ++i) crowd.push_back(placeFish(1 + i % 6, {150.f + 70.f * i, 250.f + 20.f * (i % 3)}));
+    for (int i = 1; i <= 3; ++i) {
+        const eng::Vec2 bubble = worldCentre(named(formatName("support-bubble%d", i)));
+        Access::gun(s)->startFire(bubble - eng::Vec2(0, 30));
+        frames(20);
+    }
+    tap({300, 250});
+    frames(40);
+    for (Fish* fish : crowd) s.eatCoin(fish);
+    frames(1);
+
+    std::vector<eng::Node*> numbers, covers;
+    for (const auto& child : s.getChildren()) {
+        if (dynamic_cast<NumberSprite*>(child.get())) numbers.push_back(child.get());
+        auto* sprite = dynamic_cast<WSprite*>(child.get());
+        const std::string picture = sprite ? sprite->getimageNameNow() : "";
+        if (picture.rfind("bullet", 0) == 0 || picture.rfind("snare", 0) == 0) covers.push_back(child.get());
+    }
+    for (const auto& fish : Access::fishes(s)) covers.push_back(fish.get());
+    for (int i = 1; i <= 3; ++i) numbers.push_back(named(formatName("support-bubble%d", i)));  // its count
+    ASSERT_GE(numbers.size(), 3u + crowd.size());
+    ASSERT_GE(covers.size(), crowd.size() + 3);
+
+    const std::vector<eng::Node*> order = drawOrder();
+    auto rank = [&](eng::Node* node) { return std::find(order.begin(), order.end(), node) - order.begin(); };
+    for (eng::Node* number : numbers) {
+        for (eng::Node* cover : covers) {
+            EXPECT_GT(rank(number), rank(cover)) << describe(cover) << " is drawn over " << describe(number);
+        }
+    }
+}
+
+TEST_F(DrawOrderTest, ACatchAtTheScreensEdgeShowsItsWholeNumber) {
+    GameScene& s = start();
+    for (float x : {-20.f, 5.f, 400.f, 790.f, 815.f}) {
+        SCOPED_TRACE(x);
+        Fish* fish = placeFish(5, {x, 240});
+        s.eatCoin(fish);
+        NumberSprite* popUp = nullptr;
+        for (const auto& child : s.getChildren()) {
+            if (auto* number = dynamic_cast<NumberSprite*>(child.get())) popUp = number;
+        }
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_GE(popUp->getPositionX(), 0.f);
+        EXPECT_LE(popUp->getPositionX() + popUp->getWidth(), 800.f);
+        if (x == 400.f) {
+            EXPECT_EQ(popUp->getPositionX(), 400.f) << "away from the edges it starts at the fish";
+        }
+        popUp->removeFromParent();
+        fish->setVisible(false);
+    }
 }
 
 TEST_F(DrawOrderTest, APrizePanelsResultTextLiesOverItsPanel) {
