@@ -56,10 +56,11 @@ class GameScene : public WScene, public WJavaReceiver {
 public:
     // --- constants shared by the play-scene files ---
     // Drawing layers of play: fish at 1 under the bullets and nets at 2; the
-    // item bubbles with their counts over the nets; the pop-up numbers of
+    // item bubbles with their counts and the cannon bar's captions over the
+    // nets (and, added after it, over the cannon); the pop-up numbers of
     // catches and gifts over everything that swims or is thrown.
     static constexpr int kNetZ = 2;
-    static constexpr int kBubbleZ = 3;
+    static constexpr int kHudZ = 3;
     static constexpr int kPopUpZ = 4;
     // Drawing layers above play: every effect, banner and pop-up number of play
     // lies at z-order 10 or below; the free-money boxes and the first-play
@@ -244,6 +245,11 @@ protected:
     void buildBackground();
     void buildScreen();
     void buildCannonBar();
+    // Captions of the cannon bar (BarCaptions.cpp): the cost of a shot on the
+    // cannon's stand, and what the countdown beside the gold balance leads to.
+    void buildBarCaptions();
+    void updateShotCost(int gunType);
+    void updateRefillCaption();
     void buildSupportBubbles();
     void buildStageBox();
     void buildPrizeWheels();
@@ -355,6 +361,12 @@ protected:
     eng::RefPtr<NumberSprite> coinNumber;
     eng::RefPtr<NumberSprite> stageNumber;
     eng::RefPtr<NumberSprite> rebornNumber;
+    eng::RefPtr<eng::LayerColor> shotCostTag;     // backdrop of the two below
+    eng::RefPtr<eng::Sprite> shotCostIcon;
+    eng::RefPtr<eng::Label> shotCostLabel;
+    eng::RefPtr<eng::LayerColor> refillCaptionTag;
+    eng::RefPtr<eng::Label> refillCaption;
+    int refillCaptionShown = -1;  // threshold shown while the refill is idle; 0 while it runs; -1 none yet
     eng::RefPtr<eng::ParticleSystem> levelUpParticles;
     eng::RefPtr<WSprite> selectedSupport;
     eng::RefPtr<WSprite> soundButton;

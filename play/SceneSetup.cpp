@@ -257,6 +257,8 @@ void GameScene::buildCannonBar() {
     gun->setOnFire([this](eng::Vec2 target) { fireBullet(target); });
     addChild(gun.get(), 3);
 
+    buildBarCaptions();
+
     laserCharge = eng::Sprite::create();
     laserCharge->runAction(eng::RepeatForever::create(
         WSupport::createAnimateFrom("electric (%d).png", 1, 17, 0.1f)));
@@ -282,7 +284,7 @@ void GameScene::buildSupportBubbles() {
         bubble->enableOneClick(true);
         bubble->enableSwallow(false);
         bubble->setOnTouchFunc([this, item] { chooseSuportItem(item); });
-        addChild(bubble, kBubbleZ);
+        addChild(bubble, kHudZ);
 
         eng::Sprite* icon = frameSprite(formatName("mathang (%d).png", item));
         icon->setScale(0.5f);
