@@ -76,18 +76,23 @@ bool HomeScene::init() {
     addChild(background);
 
     int lastDay = saved::kCountDiary.get();
-    if (lastDay < 0) {
-        ENG_LOG("HomeScene: stored diary day %d is negative, showing day 0", lastDay);
+    // The play scene restarts such a diary at day 0 too (and paging past INT_MAX would overflow).
+    if (lastDay < 0 || lastDay >= saved::kDiaryDayLimit) {
+        ENG_LOG("HomeScene: stored diary day %d is out of range, showing day 0", lastDay);
         lastDay = 0;
     }
     diaryPage = diaryLastPage = lastDay;
 
     buildMenu();
     buildDiary();
+    buildSettings();
+    buildQuitBox();
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame");
-    // Key events reach the layer; the home menu has no reaction of its own to them.
     eng::KeyboardListener* keys = eng::KeyboardListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::Back) onKeyBack();
+    };
     eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     playSound("anchor_fall.wav");
@@ -201,6 +206,7 @@ void HomeScene::showButton() {
             eng::Sequence::create(eng::MoveBy::create(half, eng::Vec2(0.f, kBobHeight)),
                                   eng::MoveBy::create(half, eng::Vec2(0.f, -kBobHeight)))));
     }
+    showSettingsButton();
 }
 
 void HomeScene::gotoGame() {

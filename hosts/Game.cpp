@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/StartHook.h"
 #include "engine/Application.h"
@@ -18,6 +16,7 @@
 #include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "hosts/InputFile.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -42,13 +41,6 @@ int argumentError(const std::string& message) {
 
 std::string formatDate(const eng::CalendarDate& d) {
     return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string absolute(const std::string& path) {
@@ -122,8 +114,8 @@ int runGame(Options o) {
     }
     eng::ScriptParseResult script;
     if (!o.script.empty()) {
-        std::string text;
-        if (!readWholeFile(o.script, text)) return argumentError("cannot read the script " + o.script);
+        std::string text, error;
+        if (!readInputFile(o.script, "script", text, error)) return argumentError(error);
         script = eng::parseScript(text);
         if (!script.ok) return argumentError(o.script + ": " + script.error);
         takeScriptHeader(o, script);
@@ -252,6 +244,10 @@ int runGame(Options o) {
     if (o.autoplay) {
         c.autoplay = std::make_unique<Autoplay>(o.hasSeed ? o.seed : long(c.startTime));
         eng::logLine("autoplay", "the bot plays");
+    } else {
+        c.demo = std::make_unique<IdleDemo>(c.app, o.hasSeed ? o.seed : long(c.startTime));
+        IdleDemo* demo = c.demo.get();
+        c.session->setInterceptor([demo](const eng::ScriptEvent& e) { return demo->onPlayerInput(e); });
     }
     if (!headlessLoop && !director.getRenderer() && !c.fellBack)
         director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
@@ -261,6 +257,8 @@ int runGame(Options o) {
         if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
     }
     const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+    // Whatever changed since the last periodic save would be lost otherwise.
+    if (c.quitRequested) platformQuit();
 
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
@@ -285,6 +283,7 @@ int runGame(Options o) {
         std::fflush(stdout);
     }
 
+    c.demo.reset();  // a demo still running gives the save back
     keepLoadedLibrariesForLeakReports();
     // Scenes and textures go while the GL context still exists.
     director.reset();

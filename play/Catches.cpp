@@ -122,6 +122,6 @@ void GameScene::gift(int kind, eng::Vec2 from) {
 
 void GameScene::updateDiary(int kind) {
     for (auto& [pairKind, count] : diaryCounts) {
-        if (pairKind == kind) ++count;
+        if (pairKind == kind) count = addSaturated(count, 1);
     }
 }

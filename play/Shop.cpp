@@ -25,8 +25,8 @@ constexpr int kGoods = 4;
 constexpr std::array<int, kCannons + 1> kCannonBasePrice{0, 150, 300, 450, 600, 750, 900, 1050, 1200, 3000};
 // Coins; index 0 unused.
 constexpr std::array<int, kGoods + 1> kItemPrice{0, 20, 8, 8, 10};
-constexpr int kDamageLimit = 20;
-constexpr int kSpeedLimit = 10;
+constexpr int kDamageLimit = saved::kDamageLevelMax;
+constexpr int kSpeedLimit = saved::kSpeedLevelMax;
 // Cannons usable on a fresh install; 8 and 9 are unlocked in turn.
 constexpr int kStartCannons = 7;
 // The refill threshold good: the threshold is 200 plus 25 for each one owned.

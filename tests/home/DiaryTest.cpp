@@ -1,5 +1,7 @@
 // The catch diary dialog: its pages, its paging and what it shows.
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "app/SavedKeys.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrame.h"
+#include "toolkit/JavaInbound.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"
 
@@ -152,6 +155,42 @@ TEST_F(HomeFixture, NegativeStoredDiaryDayFallsBackToTheFirstDay) {
         tap(button);
         EXPECT_EQ(home->getDiaryPage(), 0);
         EXPECT_EQ(home->getDiaryDateLabel()->getString(), "4/1/2016");
+    }
+}
+
+// The home scene's reads of an edited store: the diary pages both ways and a purchase credits.
+TEST_F(HomeFixture, HostileStoredValuesPageTheDiaryAndCreditSafely) {
+    struct Case {
+        const char* key;
+        std::function<void(eng::Store&)> write;
+    };
+    const Case cases[] = {
+        {"count-diary INT_MAX", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MAX); }},
+        {"count-diary INT_MAX-1", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MAX - 1); }},
+        {"count-diary INT_MIN", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MIN); }},
+        {"count-diary text", [](eng::Store& s) { s.setStringForKey("count-diary", "many"); }},
+        {"absurd date", [](eng::Store& s) { s.setStringForKey(saved::dateTimeIndexKey(0), std::string(3000, '/')); }},
+        {"date of the wrong type", [](eng::Store& s) { s.setIntegerForKey(saved::dateTimeIndexKey(0), INT_MIN); }},
+        {"counts INT_MIN", [](eng::Store& s) { s.setIntegerForKey(saved::fishDiarySplitKey(4, 0), INT_MIN); }},
+        {"money INT_MAX", [](eng::Store& s) { s.setIntegerForKey("key-money", INT_MAX); }},
+        {"coin INT_MIN", [](eng::Store& s) { s.setIntegerForKey("key-coin", INT_MIN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(testing_support::openGameWorld());
+        eng::Store::instance().setIntegerForKey(saved::kDiarySplitFrom, 0);
+        c.write(eng::Store::instance());
+        HomeScene* home = startHomeReady();
+        tap(home->getHistoryButton());
+        for (WButtonSprite* button : {home->getDiaryPreviousButton(), home->getDiaryPreviousButton(),
+                                      home->getDiaryNextButton(), home->getDiaryNextButton()}) {
+            tap(button);
+            EXPECT_GE(home->getDiaryPage(), 0);
+        }
+        java_inbound::deliverPurchaseResult(0, 800);
+        java_inbound::deliverPurchaseResult(1, 40);
+        EXPECT_GE(saved::kMoney.get(), 800);
+        EXPECT_GE(saved::kCoin.get(), 40);
     }
 }
 

@@ -24,11 +24,17 @@ struct GameSceneTestAccess {
     static int& currentGun(GameScene& s) { return s.currentGun; }
     static int& unlockedGun(GameScene& s) { return s.unlockedGun; }
     static int& gunDamageLevel(GameScene& s) { return s.gunDamageLevel; }
+    static int& gunSpeedLevel(GameScene& s) { return s.gunSpeedLevel; }
+    static int& expToLevel(GameScene& s) { return s.expToLevel; }
+    static void buyCannonLevel(GameScene& s, int cannon, int kind) { s.buyCannonLevel(cannon, kind); }
+    static void updateLevel(GameScene& s, int amount) { s.updateLevel(amount); }
+    static void updateDiary(GameScene& s, int kind) { s.updateDiary(kind); }
     static int& freeCoinCount(GameScene& s) { return s.freeCoinCount; }
     static int& diaryIndex(GameScene& s) { return s.diaryIndex; }
     static int& moneyReborn(GameScene& s) { return s.moneyReborn; }
     static bool& isBusy(GameScene& s) { return s.isBusy; }
     static bool& isStageDone(GameScene& s) { return s.isStageDone; }
+    static bool& isBonusMap(GameScene& s) { return s.isBonusMap; }
     static bool& isReady(GameScene& s) { return s.isReady; }
     static float& giftCountdown(GameScene& s) { return s.giftCountdown; }
     static float& rebornCountdown(GameScene& s) { return s.rebornCountdown; }
