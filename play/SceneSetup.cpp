@@ -242,6 +242,8 @@ void GameScene::buildCannonBar() {
     gun->setOnFire([this](eng::Vec2 target) { fireBullet(target); });
     addChild(gun.get(), 3);
 
+    buildBarCaptions();
+
     laserCharge = eng::Sprite::create();
     laserCharge->runAction(eng::RepeatForever::create(
         WSupport::createAnimateFrom("electric (%d).png", 1, 17, 0.1f)));
@@ -267,7 +269,7 @@ void GameScene::buildSupportBubbles() {
         bubble->enableOneClick(true);
         bubble->enableSwallow(false);
         bubble->setOnTouchFunc([this, item] { chooseSuportItem(item); });
-        addChild(bubble, 2);
+        addChild(bubble, kHudZ);
 
         eng::Sprite* icon = frameSprite(formatName("mathang (%d).png", item));
         icon->setScale(0.5f);
@@ -322,7 +324,7 @@ void GameScene::buildPrizeWheels() {
         wheel->setPosition(win.width / 2, win.height / 2);
         addChild(wheel);
         wheel->hideBox();
-        wheel->setLocalZOrder(10);
+        wheel->setLocalZOrder(kDialogZ);
         wheel->setBindingRect(false);
     }
 }
@@ -374,7 +376,7 @@ void GameScene::buildPauseBox() {
     settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
     pauseBox->addChild(settingsBox.get(), 1);
 
-    addChild(pauseBox.get(), 10);
+    addChild(pauseBox.get(), kDialogZ);
     pauseBox->setVisible(false);
 }
 

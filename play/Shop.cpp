@@ -62,7 +62,7 @@ void GameScene::createBoxShop() {
     shopTab = 0;
     shopBox = WSprite::create("box-shop.png");
     shopBox->registerTouch();
-    addChild(shopBox.get(), 10);
+    addChild(shopBox.get(), kDialogZ);
     shopBox->setBindingRect(false);
     shopBox->setPosition(win.width / 2, win.height / 2);
     const eng::Size box = shopBox->getContentSize();
@@ -152,7 +152,8 @@ void GameScene::buildShopCannonPage(const eng::Size& box, const eng::Rect& info)
 
         eng::Sprite* smallCoin = frameSprite("xu1.png");
         smallCoin->setScale(0.6f);
-        smallCoin->setPosition(smallCoin->getContentSize().width / 2 - 5, priceLabel->getPositionY() - 3);
+        // Centred in the button's rounded left end, clear of its outline.
+        smallCoin->setPosition(size.height / 2, priceLabel->getPositionY() - 3);
         button->addChild(smallCoin);
 
         levelLabel = shopLabel(levelPlaceholder, kLevelScale, eng::Vec2(0.f, 0.f), true);
@@ -228,7 +229,8 @@ void GameScene::buildShopItemPage(const eng::Size& box, const eng::Rect& info) {
 
     eng::Sprite* coinIcon = frameSprite("icon-xo.png");
     coinIcon->setScale(0.6f);
-    coinIcon->setPosition(coinIcon->getContentSize().width * 0.6f / 2, buySize.height / 2);
+    // Centred in the button's rounded left end, clear of its outline.
+    coinIcon->setPosition(buySize.height / 2, buySize.height / 2);
     buy->addChild(coinIcon);
 
     itemPriceLabel = shopLabel("30    Mua", kCaptionScale, eng::Vec2(0.f, 0.5f), true);

@@ -36,7 +36,7 @@ void GameScene::createBoxTopUp() {
     topUpBox = WSprite::create("box-shop.png");
     topUpBox->registerTouch();
     topUpBox->setBindingRect(false);
-    addChild(topUpBox.get(), 10);
+    addChild(topUpBox.get(), kDialogZ);
     topUpBox->setPosition(win.width / 2, win.height / 2);
     const eng::Size box = topUpBox->getContentSize();
 

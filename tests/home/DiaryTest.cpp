@@ -219,3 +219,26 @@ TEST_F(HomeFixture, DiaryDialogPiecesStayInsideTheDialog) {
     EXPECT_LT(home->getDiaryPreviousButton()->getPositionX(), home->getDiaryDateLabel()->getPositionX());
     EXPECT_GT(home->getDiaryNextButton()->getPositionX(), home->getDiaryDateLabel()->getPositionX());
 }
+
+TEST_F(HomeFixture, DiaryButtonsSitBesideEveryDateShown) {
+    // Short and long dates on neighbouring pages; the newest (shown first) is short.
+    const std::vector<std::string> dates = {"28/12/2026", "9/1/2027", "31/12/2026", "1/1/2027"};
+    eng::Store& store = eng::Store::instance();
+    for (size_t d = 0; d < dates.size(); ++d) store.setStringForKey(saved::dateTimeIndexKey(static_cast<int>(d)), dates[d]);
+    store.setIntegerForKey("count-diary", static_cast<int>(dates.size()) - 1);
+    HomeScene* home = startHomeReady();
+    tap(home->getHistoryButton());
+
+    for (size_t press = 0; press <= dates.size(); ++press) {
+        const std::string shown = home->getDiaryDateLabel()->getString();
+        SCOPED_TRACE(shown);
+        const eng::Rect date = home->getDiaryDateLabel()->getBoundingBox();
+        const eng::Rect previous = home->getDiaryPreviousButton()->getBoundingBox();
+        const eng::Rect next = home->getDiaryNextButton()->getBoundingBox();
+        EXPECT_LE(previous.getMaxX(), date.getMinX()) << "the previous button covers the date";
+        EXPECT_GE(next.getMinX(), date.getMaxX()) << "the next button covers the date";
+        // Beside it, not far off: 5 units apart, as laid out.
+        EXPECT_NEAR(next.getMinX() - date.getMaxX(), 5.f, 1.f);
+        tap(home->getDiaryNextButton());
+    }
+}

@@ -58,6 +58,21 @@ struct GameSceneTestAccess {
     static eng::ProgressTimer* background(GameScene& s) { return s.background.get(); }
     static eng::Label* giftCountdownLabel(GameScene& s) { return s.giftCountdownLabel.get(); }
     static std::vector<eng::RefPtr<NumberSprite>>& supportItemNodes(GameScene& s) { return s.supportItemNodes; }
+    static eng::Node* shotCostTag(GameScene& s) { return s.shotCostTag.get(); }
+    static eng::Label* shotCostLabel(GameScene& s) { return s.shotCostLabel.get(); }
+    static eng::Node* refillCaptionTag(GameScene& s) { return s.refillCaptionTag.get(); }
+    static eng::Label* refillCaption(GameScene& s) { return s.refillCaption.get(); }
+    static int& moneyRebornOf(GameScene& s) { return s.moneyReborn; }
+    static WSprite* showFreeCoinBox(GameScene& s, int amount) { return s.showFreeCoinBox(amount); }
+    // The box it shows (the first one, should there be several).
+    static WSprite* showTomorrowBox(GameScene& s) {
+        s.showTomorrowBox();
+        for (const auto& child : s.getChildren()) {
+            auto* sprite = dynamic_cast<WSprite*>(child.get());
+            if (sprite && sprite->getimageNameNow() == "box-tomorrow.png") return sprite;
+        }
+        return nullptr;
+    }
 };
 
 namespace play_test {
