@@ -24,7 +24,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="${CORALNEST_WEB_JOBS:-$(nproc)}"
 export CORALNEST_WEB_JOBS="$jobs"
 
-cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/coralnest-web}"
+cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/coralnest-web}"
 # One folder per emscripten version: libraries of another compiler do not mix.
 emcc_banner="$(emcc --version)"  # read whole: emcc fails on a closed pipe
 emcc_version="$(grep -oE '[0-9]+\.[0-9]+\.[0-9]+' <<<"$emcc_banner" | head -n1)"

@@ -3,7 +3,7 @@
 # Chromium is used) into the cache folder outside the tree, once, and prints
 # its node_modules folder.
 set -euo pipefail
-cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/coralnest-web}"
+cache="${CORALNEST_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/coralnest-web}"
 version="24.43.1"  # needs node 18 or newer (Debian 12 has 18)
 tools="$cache/node-puppeteer-$version"
 if [[ ! -f "$tools/node_modules/puppeteer-core/package.json" ]]; then
