@@ -220,7 +220,14 @@
       enterFullscreen();
     }
   }
-  if (!canFullscreen()) fullscreenButton.classList.add("hidden");
+  // The button only where there is full screen to enter.
+  function showFullscreenButton() {
+    const full = document.fullscreenElement || document.webkitFullscreenElement;
+    fullscreenButton.classList.toggle("hidden", !canFullscreen() || !!full);
+  }
+  showFullscreenButton();
+  document.addEventListener("fullscreenchange", showFullscreenButton);
+  document.addEventListener("webkitfullscreenchange", showFullscreenButton);
   fullscreenButton.addEventListener("click", (e) => {
     e.stopPropagation();
     toggleFullscreen();
