@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kTag = "store";
 constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kUpsertSql =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 // Type numbers as stored in the kv table; never renumber.
 int typeCode(StoreType type) {
@@ -148,7 +151,9 @@ namespace {
 enum class Opened { Ok, Damaged, Busy, CannotCreate, CannotWrite, ReadOnly };
 
 // Only what the file's bytes say is damage; the machine's failures (full
-// disk, I/O, permissions, memory) say nothing about the saved game.
+// disk, I/O, permissions) say nothing about the saved game. "Out of memory"
+// counts as damage: on a store of a few kilobytes SQLite reports it for a
+// mangled schema, not for a machine short of memory.
 Opened classify(int rc, bool existed) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -158,10 +163,8 @@ Opened classify(int rc, bool existed) {
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:
-        case SQLITE_NOMEM:
         case SQLITE_NOLFS:
-        case SQLITE_AUTH:
-        case SQLITE_INTERRUPT: return existed ? Opened::CannotWrite : Opened::CannotCreate;
+        case SQLITE_AUTH: return existed ? Opened::CannotWrite : Opened::CannotCreate;
         default: return existed ? Opened::Damaged : Opened::CannotCreate;
     }
 }
@@ -230,6 +233,20 @@ Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
         why = "the file or its folder cannot be written";
         return Opened::ReadOnly;
     }
+    // Someone else's kv table is recognised before anything is written to the file.
+    sqlite3_stmt* trial = nullptr;
+    if (existed && !memory) {
+        sqlite3_stmt* kind = nullptr;
+        bool hasTable = false;
+        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'", -1, &kind, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(kind)) == SQLITE_ROW) hasTable = true;
+        sqlite3_finalize(kind);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, classify(rc, existed));
+        if (hasTable && (rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr)) != SQLITE_OK)
+            return fail(rc, classify(rc, existed));
+        sqlite3_finalize(trial);
+        trial = nullptr;
+    }
     if (!memory) {
         sqlite3_stmt* mode = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
@@ -240,13 +257,9 @@ Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
         sqlite3_finalize(mode);
         if (rc != SQLITE_ROW) return fail(rc, classify(rc, existed));
     }
-    // A kv table of another shape (someone else's database) fails the trial statement.
-    sqlite3_stmt* trial = nullptr;
     if (!quietExec(db, "PRAGMA synchronous=FULL") ||
         !quietExec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") ||
-        sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                           -1, &trial, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr) != SQLITE_OK) {
         sqlite3_finalize(trial);
         const int code = sqlite3_extended_errcode(db);
         return fail(code, classify(code, existed));
@@ -260,10 +273,7 @@ Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
 bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& why) {
     if (rows.empty()) return true;
     sqlite3_stmt* s = nullptr;
-    bool ok = quietExec(db, "BEGIN IMMEDIATE") &&
-              sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                                 -1, &s, nullptr) == SQLITE_OK;
+    bool ok = quietExec(db, "BEGIN IMMEDIATE") && sqlite3_prepare_v2(db, kUpsertSql, -1, &s, nullptr) == SQLITE_OK;
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
         sqlite3_reset(s);
         bindText(s, 1, rows[i].key);
@@ -445,10 +455,7 @@ void Store::retrySaving() {
 bool Store::prepare() {
     return sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1", -1, &selectStmt_, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(db_,
-                              "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                              -1, &upsertStmt_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsertStmt_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv ORDER BY key", -1, &dumpStmt_, nullptr) ==
                SQLITE_OK;
 }
