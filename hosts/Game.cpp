@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "hosts/DataFolderLock.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -34,6 +36,8 @@ constexpr long kFallbackFrames = 300;
 constexpr const char* kFallbackScreenshot = "coralnest-screenshot.png";
 // The window the application asks for when it never does (1280 x 768).
 constexpr int kDefaultWindowWidth = 1280, kDefaultWindowHeight = 768;
+// Exit status of a game refused because another one uses its data folder.
+constexpr int kFolderInUseStatus = 3;
 
 int argumentError(const std::string& message) {
     std::fprintf(stderr, "coralnest: %s\n", message.c_str());
@@ -108,6 +112,21 @@ void installWindowFactory(RunContext& c) {
     });
 }
 
+// Another game holds the folder: two games on one save would mix their
+// progress. Said on stderr, and in a message box on a desktop with a display.
+int refuseFolderInUse(const Options& o, const std::string& dataDir) {
+    const std::string text = "The data folder " + dataDir +
+                             " is in use by another Coralnest game. Close that game first, or start this one with "
+                             "another --data-dir.";
+    std::fprintf(stderr, "coralnest: %s\n", text.c_str());
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool invisibleDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!o.headless && display && !invisibleDriver)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Coralnest", text.c_str(), nullptr);
+    return kFolderInUseStatus;
+}
+
 }  // namespace
 
 int runGame(Options o) {
@@ -139,6 +158,20 @@ int runGame(Options o) {
     } else {
         assets = findAssetsDir();
         if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
+    }
+
+    // One game per data folder, checked before anything is written.
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    DataFolderLock folderLock;
+    if (!dataDir.empty()) {
+        std::string why;
+        // A folder that cannot be made is reported with the saved game below.
+        const bool made = ensureDirectory(dataDir, why);
+        const DataFolderLock::Result locked = made ? folderLock.acquire(dataDir, why) : DataFolderLock::Result::Locked;
+        if (locked == DataFolderLock::Result::InUse) return refuseFolderInUse(o, dataDir);
+        if (locked == DataFolderLock::Result::Unavailable)
+            eng::logLine("host", "the data folder %s cannot be locked (%s); a second game on it would not be noticed",
+                         dataDir.c_str(), why.c_str());
     }
 
     RunContext c;
@@ -177,7 +210,6 @@ int runGame(Options o) {
     c.player = ScriptPlayer(script.events);
     installStopSignals();
 
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{assets + "/"});
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
