@@ -28,9 +28,10 @@ elif [[ -n "${1:-}" && "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds="$1"
   shift
 fi
-# Runs per target in --check mode: each takes some seconds here and finds
-# nothing on the current corpus. Raise with the corpus, never by time.
-declare -A check_runs=([plist]=60000 [fnt]=60000 [catalogue]=60000 [png]=20000 [script]=60000 [store]=3000)
+# Runs per target in --check mode: each takes about 15 s of one core (13-17 s
+# measured, two at a time) and finds nothing on the current corpus. Measure
+# again when the corpus or a target changes; never replace with a time limit.
+declare -A check_runs=([plist]=25000 [fnt]=2000 [catalogue]=45000 [png]=800000 [script]=700000 [store]=4000)
 check_seed="${CORALNEST_FUZZ_SEED:-20261224}"
 all=(plist fnt catalogue png script store)
 targets=("$@")
