@@ -684,8 +684,11 @@ void Store::end(int level, bool commit) {
     const std::string name = "level" + std::to_string(level);
     if (!commit && std::size_t(level) < marks_.size()) pending_.resize(marks_[std::size_t(level)]);
     marks_.resize(std::size_t(level));
-    if (!commit) exec(("ROLLBACK TO " + name).c_str());
-    exec(("RELEASE " + name).c_str());
+    // After a failed set SQLite may have ended the whole transaction; the
+    // group's one log line comes at its end.
+    auto run = [this](const std::string& sql) { return setFailed_ ? quietExec(db_, sql.c_str()) : exec(sql.c_str()); };
+    if (!commit) run("ROLLBACK TO " + name);
+    run("RELEASE " + name);
 }
 
 Store::Transaction::Transaction(Store& store) : store_(store) {

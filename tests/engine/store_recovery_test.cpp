@@ -231,7 +231,11 @@ TEST_F(StoreRecoveryTest, ADiskThatFillsDuringPlayLosesNothing) {
         Store::Transaction t(store());
         store().setIntegerForKey("key-money", 1600);
         store().setIntegerForKey("key-coin", 70);
-        store().setIntegerForKey("key-level", 4);
+        {
+            Store::Transaction inner(store());
+            store().setIntegerForKey("key-level", 4);
+            inner.commit();
+        }
         t.commit();
     }
     EXPECT_EQ(storeLogLines(), 1) << allLog();
