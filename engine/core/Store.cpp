@@ -418,6 +418,11 @@ void Store::playInMemory(const std::string& path, const std::vector<StoreEntry>&
 }
 
 void Store::keepInMemory(const std::vector<StoreEntry>& group, const std::string& why) {
+    if (fileDb_) {
+        // The scratch copy is thrown away anyway; the file is not touched in scratch mode.
+        logLine(kTag, "saving %zu keys to the scratch copy failed (%s)", group.size(), why.c_str());
+        return;
+    }
     // The file's rows as they are, and the group that did not land on top:
     // writing them all back later only repeats what the file already holds.
     std::vector<StoreEntry> rows = allRows(dumpStmt_);
@@ -432,7 +437,8 @@ void Store::keepInMemory(const std::vector<StoreEntry>& group, const std::string
 }
 
 void Store::retrySaving() {
-    if (!inMemoryOnly_ || retryPath_.empty() || depth_ > 0 || !store_files::writableOnDisk(retryPath_)) return;
+    if (!inMemoryOnly_ || fileDb_ || retryPath_.empty() || depth_ > 0 || !store_files::writableOnDisk(retryPath_))
+        return;
     sqlite3* db = nullptr;
     std::string why;
     if (connect(retryPath_, db, why) != Opened::Ok) return;
@@ -468,6 +474,7 @@ void Store::finalize() {
 }
 
 void Store::close() {
+    endScratch();
     if (!db_) return;
     if (depth_ > 0) logLine(kTag, "closing with an unfinished transaction; its sets are rolled back");
     finalize();
@@ -481,6 +488,49 @@ void Store::close() {
     typeWarned_.clear();
     inMemoryOnly_ = false;
     retryPath_.clear();
+}
+
+bool Store::beginScratch() {
+    if (!db_ || fileDb_ || depth_ > 0) return false;
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        logLine(kTag, "no scratch copy: %s", copy ? sqlite3_errmsg(copy) : "out of memory");
+        sqlite3_close_v2(copy);
+        return false;
+    }
+    // The backup reads the file under a shared lock and writes only the copy.
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        logLine(kTag, "no scratch copy: %s", sqlite3_errstr(rc));
+        sqlite3_close_v2(copy);
+        return false;
+    }
+    finalize();
+    fileDb_ = db_;
+    db_ = copy;
+    if (!prepare()) {
+        logLine(kTag, "no scratch copy: %s", sqlite3_errmsg(db_));
+        endScratch();
+        return false;
+    }
+    ++session_;  // a Transaction begun on the file never ends on the copy
+    return true;
+}
+
+void Store::endScratch() {
+    if (!fileDb_) return;
+    if (depth_ > 0) logLine(kTag, "leaving scratch mode inside a transaction; its sets are dropped");
+    finalize();
+    sqlite3_close_v2(db_);
+    db_ = fileDb_;
+    fileDb_ = nullptr;
+    depth_ = 0;
+    pending_.clear();
+    marks_.clear();
+    ++session_;
+    if (!prepare()) logLine(kTag, "cannot read %s again after scratch mode: %s", path_.c_str(), sqlite3_errmsg(db_));
 }
 
 bool Store::ensureOpen() {
@@ -541,7 +591,9 @@ void Store::warnType(const std::string& key, const char* wanted, StoreType found
 void Store::set(const std::string& key, StoreType type, const std::string& value) {
     if (!ensureOpen() || !upsertStmt_) return;
     StoreEntry entry{key, type, value};
-    if (observer_ && depth_ == 0) observer_({entry});
+    // Scratch sets never reach the file, so the observer does not see them.
+    const bool observed = observer_ && !fileDb_;
+    if (observed && depth_ == 0) observer_({entry});
     if (depth_ > 0 && setFailed_) {
         // SQLite may have ended the transaction with the failure: the rest of
         // the group must not land one by one.
@@ -661,7 +713,7 @@ void Store::end(int level, bool commit) {
     if (level == 0) {
         // A group of keys lands whole or not at all, also when one of its sets failed.
         const bool lands = commit && !setFailed_;
-        if (lands && observer_ && !pending_.empty()) observer_(pending_);
+        if (lands && observer_ && !fileDb_ && !pending_.empty()) observer_(pending_);
         std::vector<StoreEntry> group = std::move(pending_);
         pending_.clear();
         marks_.clear();
