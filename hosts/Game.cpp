@@ -122,8 +122,15 @@ int refuseFolderInUse(const Options& o, const std::string& dataDir) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool invisibleDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!o.headless && display && !invisibleDriver)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Coralnest", text.c_str(), nullptr);
+    if (!o.headless && display && !invisibleDriver) {
+        // The box is drawn through the video driver, which must be up for it;
+        // a stop signal still ends the program while the box waits.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Coralnest", text.c_str(), nullptr) != 0)
+            eng::logLine("host", "no message box (%s)", SDL_GetError());
+        SDL_Quit();
+    }
     return kFolderInUseStatus;
 }
 
