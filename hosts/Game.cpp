@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/StartHook.h"
 #include "engine/Application.h"
@@ -20,6 +18,7 @@
 #include "engine/Store.h"
 #include "engine/Texture.h"
 #include "hosts/DataFolderLock.h"
+#include "hosts/InputFile.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -46,13 +45,6 @@ int argumentError(const std::string& message) {
 
 std::string formatDate(const eng::CalendarDate& d) {
     return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string absolute(const std::string& path) {
@@ -148,8 +140,8 @@ int runGame(Options o) {
     }
     eng::ScriptParseResult script;
     if (!o.script.empty()) {
-        std::string text;
-        if (!readWholeFile(o.script, text)) return argumentError("cannot read the script " + o.script);
+        std::string text, error;
+        if (!readInputFile(o.script, "script", text, error)) return argumentError(error);
         script = eng::parseScript(text);
         if (!script.ok) return argumentError(o.script + ": " + script.error);
         takeScriptHeader(o, script);
@@ -304,6 +296,8 @@ int runGame(Options o) {
         if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
     }
     const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+    // Whatever changed since the last periodic save would be lost otherwise.
+    if (c.quitRequested) platformQuit();
 
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;

@@ -34,6 +34,7 @@ void GameScene::changeGun(int step) {
     }
 
     if (guideStep == 4) showGuide();
+    updateShotCost(newType);
 
     if (isReady) {
         // Down out of sight, swap, back up; the gun cannot fire until open() has run.
