@@ -26,18 +26,18 @@ TEST(HostFolderLock, ASecondGameOnAFolderInUseIsRefused) {
     Child first(CORALNEST_BINARY, {"--headless", "--no-render", "--frames", "100000000", "--data-dir", d}, {},
                 dir.file("first.out"), dir.file("first.err"));
     ASSERT_TRUE(first.started());
-    // The first game holds the folder once a write through the store command is refused.
-    RunResult set;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        set = runGame({"store", "set", "--data-dir", d, "lock-probe", "int", "1"});
-        if (set.exitCode != 0) break;
+    // The game takes the folder before it logs where its assets are. (Probing
+    // with the store command would race: a game started while a set holds
+    // the folder is itself refused.)
+    // Generous: a sanitizer build on a busy machine takes a while to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!contains(hosttest::readText(dir.file("first.err")), "host: assets") &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    ASSERT_EQ(set.exitCode, 3) << describe(set);
+    const RunResult set = runGame({"store", "set", "--data-dir", d, "lock-probe", "int", "1"});
+    ASSERT_EQ(set.exitCode, 3) << describe(set) << "\nfirst game:\n" << hosttest::readText(dir.file("first.err"));
     EXPECT_TRUE(contains(set.err, "in use by a running game")) << set.err;
     EXPECT_TRUE(contains(set.err, "nothing was saved")) << set.err;
-    // Until then the game might not have started; from here on no set may land.
     const RunResult refusedSet = runGame({"store", "set", "--data-dir", d, "refused-key", "int", "7"});
     EXPECT_EQ(refusedSet.exitCode, 3) << describe(refusedSet);
 
