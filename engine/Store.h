@@ -4,9 +4,13 @@
 // Each set is durable on return unless inside a Transaction, whose sets land
 // together or not at all.
 //
-// A store file that cannot be opened or fails its integrity check is moved
-// aside to "<name>.corrupt-<n>" (never deleted), one log line says so, and a
-// fresh store starts.
+// A store file proven damaged (SQLite finds it corrupt or not a database, it
+// fails the integrity check, or it opens read-only on a writable disk) is
+// moved aside to "<name>.corrupt-<n>" (never deleted); every key that can
+// still be read is copied into a fresh store, and one log line says how many.
+// Any other failure to open or write (a full disk, an I/O error, a read-only
+// file or folder) leaves the file as it is: play goes on in memory, seeded
+// with what the file holds, and each later save tries the file again.
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +35,14 @@ class Store {
 public:
     static Store& instance();
     // Opens (creating) the store file; ":memory:" for a throw-away store.
-    // Returns false only when not even a fresh file can be made (then an
-    // in-memory store is used and the game still runs).
+    // Returns false when progress is not being saved to the file for now
+    // (then the store runs in memory and the game still plays).
     bool open(const std::string& path);
+    // Every key a store file holds, without writing to it or moving it
+    // (also while a game is using it, or on a read-only folder). False when
+    // nothing could be read; `complete` says whether every row was.
+    static bool readFile(const std::string& path, std::vector<StoreEntry>& entries, bool& complete,
+                         std::string& why);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -95,20 +104,29 @@ private:
     int depth_ = 0;
     unsigned session_ = 0;  // counts open()s, so a Transaction outliving close() stays inert
     bool setFailed_ = false;  // a set inside the current transaction failed: it must not commit
+    std::string failWhy_;     // why, for the one log line of the group
     // Prepared once per open; every key and value is a bound parameter.
     sqlite3_stmt* selectStmt_ = nullptr;
     sqlite3_stmt* upsertStmt_ = nullptr;
     sqlite3_stmt* dumpStmt_ = nullptr;
     CommitObserver observer_;
-    std::vector<StoreEntry> pending_;  // sets of the open transaction, for the observer
+    std::vector<StoreEntry> pending_;  // sets of the open transaction (for the observer, and kept when it fails)
     std::vector<std::size_t> marks_;   // pending_'s size when each level began
     // Keys already reported as read with the wrong type (one log line each).
     std::vector<std::string> typeWarned_;
     void set(const std::string& key, StoreType type, const std::string& value);
     bool get(const std::string& key, StoreType type, std::string& value);
+    // Progress lives in memory only (the file could not be written); when
+    // retryPath_ is set, each save group tries to write it there again.
+    bool inMemoryOnly_ = false;
+    std::string retryPath_;
     bool ensureOpen();
-    // 0 = open, 1 = unreadable or damaged, 2 = in use by another process, 3 = cannot create.
-    int openFile(const std::string& path, std::string& why);
+    bool adopt(sqlite3* db, const std::string& path);
+    bool salvage(const std::string& path, const std::string& why);
+    void playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry);
+    // A group of sets could not be written to the file: keep on in memory.
+    void keepInMemory(const std::vector<StoreEntry>& group, const std::string& why);
+    void retrySaving();
     bool prepare();
     void finalize();
     bool exec(const char* sql);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "app/StartHook.h"
@@ -16,6 +17,7 @@
 #include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "hosts/DataFolderLock.h"
 #include "hosts/InputFile.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
@@ -33,6 +35,8 @@ constexpr long kFallbackFrames = 300;
 constexpr const char* kFallbackScreenshot = "coralnest-screenshot.png";
 // The window the application asks for when it never does (1280 x 768).
 constexpr int kDefaultWindowWidth = 1280, kDefaultWindowHeight = 768;
+// Exit status of a game refused because another one uses its data folder.
+constexpr int kFolderInUseStatus = 3;
 
 int argumentError(const std::string& message) {
     std::fprintf(stderr, "coralnest: %s\n", message.c_str());
@@ -100,6 +104,28 @@ void installWindowFactory(RunContext& c) {
     });
 }
 
+// Another game holds the folder: two games on one save would mix their
+// progress. Said on stderr, and in a message box on a desktop with a display.
+int refuseFolderInUse(const Options& o, const std::string& dataDir) {
+    const std::string text = "The data folder " + dataDir +
+                             " is in use by another Coralnest game. Close that game first, or start this one with "
+                             "another --data-dir.";
+    std::fprintf(stderr, "coralnest: %s\n", text.c_str());
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool invisibleDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!o.headless && display && !invisibleDriver) {
+        // The box is drawn through the video driver, which must be up for it;
+        // a stop signal still ends the program while the box waits.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Coralnest", text.c_str(), nullptr) != 0)
+            eng::logLine("host", "no message box (%s)", SDL_GetError());
+        SDL_Quit();
+    }
+    return kFolderInUseStatus;
+}
+
 }  // namespace
 
 int startGame(RunContext& c, Options o) {
@@ -133,6 +159,18 @@ int startGame(RunContext& c, Options o) {
         if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
     }
 
+    // One game per data folder, checked before anything is written.
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (!dataDir.empty()) {
+        std::string why;
+        // A folder that cannot be made is reported with the saved game below.
+        const bool made = ensureDirectory(dataDir, why);
+        const DataFolderLock::Result locked = made ? c.folderLock.acquire(dataDir, why) : DataFolderLock::Result::Locked;
+        if (locked == DataFolderLock::Result::InUse) return refuseFolderInUse(o, dataDir);
+        if (locked == DataFolderLock::Result::Unavailable)
+            eng::logLine("host", "the data folder %s cannot be locked (%s); a second game on it would not be noticed",
+                         dataDir.c_str(), why.c_str());
+    }
     c.options = o;
     c.startTime = o.startClock >= 0 ? std::time_t(o.startClock) : eng::Clock::instance().nowSeconds();
     if (o.hasDate) eng::Clock::instance().pinDate(o.date);
@@ -168,7 +206,6 @@ int startGame(RunContext& c, Options o) {
     c.player = ScriptPlayer(script.events);
     installStopSignals();
 
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{assets + "/"});
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());

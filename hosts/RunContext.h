@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/Autoplay.h"
+#include "hosts/DataFolderLock.h"
 #include "hosts/IdleDemo.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
@@ -27,6 +28,7 @@ constexpr float kStepSeconds = 1.f / 60.f;
 
 struct RunContext {
     Options options;
+    DataFolderLock folderLock;  // held for the whole run: one game per data folder
     eng::Application* app = nullptr;
     Video video;
     Recorder recorder;

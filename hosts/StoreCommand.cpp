@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/Store.h"
+#include "hosts/DataFolderLock.h"
 #include "hosts/Options.h"
 #include "hosts/Paths.h"
 
@@ -81,13 +82,23 @@ int runStoreCommand(const std::vector<std::string>& args) {
     if (command == "dump") {
         // Nothing saved yet: nothing to list, and no file is made for it.
         if (!std::filesystem::exists(file)) return 0;
-        if (!store.open(file)) {
-            std::fprintf(stderr, "coralnest store: cannot read %s\n", file.c_str());
+        // Read only: works beside a running game and on a read-only folder,
+        // and never moves a damaged file (the game does that when it starts).
+        std::vector<eng::StoreEntry> entries;
+        bool complete = false;
+        std::string why;
+        if (!eng::Store::readFile(file, entries, complete, why)) {
+            std::fprintf(stderr, "coralnest store: cannot read %s (%s)\n", file.c_str(), why.c_str());
             return 1;
         }
-        std::fputs(formatStoreDump(store.dump()).c_str(), stdout);
-        store.close();
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        std::fputs(formatStoreDump(entries).c_str(), stdout);
+        if (std::fflush(stdout) != 0) return 1;
+        if (!complete) {
+            std::fprintf(stderr, "coralnest store: %s is damaged; listed the %zu keys that could be read (%s)\n",
+                         file.c_str(), entries.size(), why.c_str());
+            return 1;
+        }
+        return 0;
     }
 
     const std::string& key = rest[0];
@@ -105,6 +116,13 @@ int runStoreCommand(const std::vector<std::string>& args) {
     if (!ensureDirectory(dataDir, why)) {
         std::fprintf(stderr, "coralnest store: cannot make %s: %s\n", dataDir.c_str(), why.c_str());
         return 1;
+    }
+    // A running game would overwrite the value, or mix it into its own saves.
+    DataFolderLock folderLock;
+    if (folderLock.acquire(dataDir, why) == DataFolderLock::Result::InUse) {
+        std::fprintf(stderr, "coralnest store: %s is in use by a running game; nothing was saved (close the game "
+                     "first)\n", dataDir.c_str());
+        return 3;
     }
     if (!store.open(file)) {
         std::fprintf(stderr, "coralnest store: cannot open %s; nothing was saved\n", file.c_str());

@@ -4,8 +4,9 @@
 #
 #   tools/fuzz.sh --check [TARGET...]      the test command's run: a fixed seed and
 #                                          a fixed number of runs per target, from
-#                                          the checked-in corpus only, so one commit
-#                                          gives the same inputs on every machine
+#                                          the checked-in corpus only (in name
+#                                          order), so one commit gives the same
+#                                          inputs on every machine
 #   tools/fuzz.sh [SECONDS] [TARGET...]    open-ended search by hand (default 25 s
 #                                          each, every target)
 #
@@ -28,9 +29,10 @@ elif [[ -n "${1:-}" && "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds="$1"
   shift
 fi
-# Runs per target in --check mode: each takes some seconds here and finds
-# nothing on the current corpus. Raise with the corpus, never by time.
-declare -A check_runs=([plist]=60000 [fnt]=60000 [catalogue]=60000 [png]=20000 [script]=60000 [store]=3000)
+# Runs per target in --check mode: each takes about 15 s of one core (13-17 s
+# measured, two at a time) and finds nothing on the current corpus. Measure
+# again when the corpus or a target changes; never replace with a time limit.
+declare -A check_runs=([plist]=25000 [fnt]=2000 [catalogue]=45000 [png]=800000 [script]=700000 [store]=4000)
 check_seed="${CORALNEST_FUZZ_SEED:-20261224}"
 all=(plist fnt catalogue png script store)
 targets=("$@")
@@ -52,17 +54,26 @@ run_one() {
   local t="$1"
   local work="$build/corpus/$t" art="$build/artifacts/$t"
   local limit=(-max_total_time="$seconds")
+  local seeds=("$root/tests/fuzz/corpus/$t")
+  mkdir -p "$art"
   if [[ $check -eq 1 ]]; then
     # A fresh, empty first folder: what the run finds is not carried into the next one.
     work="$build/check-corpus/$t"
     rm -rf "$work"
     limit=(-runs="${check_runs[$t]}" -seed="$check_seed")
+    # libFuzzer orders its seeds by size, and files of one size in the order it
+    # read them: from a folder that is the file system's order, which differs
+    # between machines. A list sorted by name is the same everywhere.
+    local list="$build/artifacts/$t.seeds"
+    (cd "$root/tests/fuzz/corpus/$t" && LC_ALL=C ls -1 | LC_ALL=C sort | sed "s|^|$root/tests/fuzz/corpus/$t/|" |
+      paste -sd, -) >"$list"
+    seeds=(-seed_inputs="@$list")
   fi
-  mkdir -p "$work" "$art"
+  mkdir -p "$work"
   local log="$build/artifacts/$t.log"
   # -max_len bounds the inputs (largest seed is a few tens of kB); -rss_limit_mb
   # keeps a hostile picture header from eating the machine.
-  if "$build/tests/fuzz/fuzz_$t" "$work" "$root/tests/fuzz/corpus/$t" \
+  if "$build/tests/fuzz/fuzz_$t" "$work" "${seeds[@]}" \
       "${limit[@]}" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$art/" -print_final_stats=1 >"$log" 2>&1; then
     local runs time

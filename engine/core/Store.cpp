@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/core/StoreFiles.h"
 
 // Durability: the database runs in WAL mode with synchronous=FULL. In WAL
 // mode NORMAL only syncs at checkpoints, so a power cut could lose the last
@@ -26,6 +27,9 @@ namespace {
 
 constexpr const char* kTag = "store";
 constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kUpsertSql =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 // Type numbers as stored in the kv table; never renumber.
 int typeCode(StoreType type) {
@@ -113,10 +117,6 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(reinterpret_cast<const char*>(text), std::size_t(bytes)) : std::string();
 }
 
-bool isBusy(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 }  // namespace
 
@@ -146,54 +146,61 @@ Store& Store::instance() {
 
 Store::~Store() { close(); }
 
-bool Store::open(const std::string& path) {
-    close();
-    std::string why;
-    const int result = openFile(path, why);
-    if (result == 0) return true;
+namespace {
 
-    if (result == 2) {
-        logLine(kTag, "%s is in use by another process (%s); playing with a temporary store, progress "
-                "will not be saved", path.c_str(), why.c_str());
-    } else if (result == 1) {
-        const std::string aside = moveAside(path);
-        if (!aside.empty()) {
-            logLine(kTag, "%s is damaged or unreadable (%s); moved it to %s and started a fresh store",
-                    path.c_str(), why.c_str(), aside.c_str());
-            std::string again;
-            if (openFile(path, again) == 0) return true;
-            logLine(kTag, "cannot create a fresh store at %s (%s)", path.c_str(), again.c_str());
-        } else {
-            logLine(kTag, "%s is damaged or unreadable (%s) and could not be moved aside", path.c_str(),
-                    why.c_str());
-        }
-    } else {
-        logLine(kTag, "cannot create %s (%s)", path.c_str(), why.c_str());
+enum class Opened { Ok, Damaged, Busy, CannotCreate, CannotWrite, ReadOnly };
+
+// Only what the file's bytes say is damage; the machine's failures (full
+// disk, I/O, permissions) say nothing about the saved game. "Out of memory"
+// counts as damage: on a store of a few kilobytes SQLite reports it for a
+// mangled schema, not for a machine short of memory.
+Opened classify(int rc, bool existed) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Opened::Busy;
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_NOLFS:
+        case SQLITE_AUTH: return existed ? Opened::CannotWrite : Opened::CannotCreate;
+        default: return existed ? Opened::Damaged : Opened::CannotCreate;
     }
-    if (path != ":memory:") {
-        logLine(kTag, "using a temporary in-memory store; progress will not be saved");
-        std::string memWhy;
-        openFile(":memory:", memWhy);
-    }
-    return false;
 }
 
-int Store::openFile(const std::string& path, std::string& why) {
-    const bool existed = path != ":memory:" && pathExists(path);
+bool quietExec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A file the failed open made (and its companions) goes again: no empty leftovers.
+void removeMadeFiles(const std::string& path, const bool existedBefore[3]) {
+    const char* suffixes[3] = {"", "-wal", "-shm"};
+    for (int i = 0; i < 3; ++i) {
+        if (existedBefore[i]) continue;
+        std::error_code ec;
+        std::filesystem::remove(path + suffixes[i], ec);
+    }
+}
+
+// Opens and checks a store file; on success `out` is a connection ready for use.
+Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
+    out = nullptr;
+    const bool memory = path == ":memory:";
+    const bool existedBefore[3] = {!memory && pathExists(path), !memory && pathExists(path + "-wal"),
+                                   !memory && pathExists(path + "-shm")};
+    const bool existed = existedBefore[0];
     if (existed && hasForeignHeader(path)) {
         why = "file is not a database";
-        return 1;
+        return Opened::Damaged;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, int status) {
+    auto fail = [&](int code, Opened result) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         sqlite3_close_v2(db);
-        db_ = nullptr;
-        if (isBusy(code)) return 2;
-        return status;
+        if (!existed && !memory) removeMadeFiles(path, existedBefore);
+        return result;
     };
-    if (rc != SQLITE_OK) return fail(rc, existed ? 1 : 3);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, classify(rc, existed));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
@@ -202,56 +209,259 @@ int Store::openFile(const std::string& path, std::string& why) {
     // lost rows, and then sets land in duplicate rows that reads never find.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, 1);
+    if (rc != SQLITE_OK) return fail(rc, classify(rc, existed));
     std::string verdict;
     int rows = 0;
     while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
         if (rows++ == 0) verdict = columnText(check, 0);
     }
     sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return fail(rc, 1);
+    if (rc != SQLITE_DONE) return fail(rc, classify(rc, existed));
     if (rows != 1 || verdict != "ok") {
         sqlite3_close_v2(db);
         why = "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
-        return 1;
+        return Opened::Damaged;
     }
-
-    db_ = db;
-    if (path != ":memory:") {
+    if (!memory && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        // SQLite also opens a file read-only when its header asks for a newer
+        // writer; on a disk that would take writes that is damage.
+        if (store_files::writableOnDisk(path)) {
+            why = "it opens read-only although the file and its folder can be written";
+            return Opened::Damaged;
+        }
+        why = "the file or its folder cannot be written";
+        return Opened::ReadOnly;
+    }
+    // Someone else's kv table is recognised before anything is written to the file.
+    sqlite3_stmt* trial = nullptr;
+    if (existed && !memory) {
+        sqlite3_stmt* kind = nullptr;
+        bool hasTable = false;
+        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'", -1, &kind, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(kind)) == SQLITE_ROW) hasTable = true;
+        sqlite3_finalize(kind);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, classify(rc, existed));
+        if (hasTable && (rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr)) != SQLITE_OK)
+            return fail(rc, classify(rc, existed));
+        sqlite3_finalize(trial);
+        trial = nullptr;
+    }
+    if (!memory) {
         sqlite3_stmt* mode = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
         if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
             if (columnText(mode, 0) != "wal")
                 logLine(kTag, "%s: WAL mode not available, using %s", path.c_str(), columnText(mode, 0).c_str());
         }
         sqlite3_finalize(mode);
-        if (rc != SQLITE_ROW) return fail(rc, 1);
+        if (rc != SQLITE_ROW) return fail(rc, classify(rc, existed));
     }
-    if (!exec("PRAGMA synchronous=FULL") ||
-        !exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)")) {
-        const int code = sqlite3_errcode(db_);
-        return fail(code, 1);
+    if (!quietExec(db, "PRAGMA synchronous=FULL") ||
+        !quietExec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") ||
+        sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(trial);
+        const int code = sqlite3_extended_errcode(db);
+        return fail(code, classify(code, existed));
     }
-    // A kv table of another shape (someone else's database) fails here.
+    sqlite3_finalize(trial);
+    out = db;
+    return Opened::Ok;
+}
+
+// Writes rows into a store connection in one transaction.
+bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& why) {
+    if (rows.empty()) return true;
+    sqlite3_stmt* s = nullptr;
+    bool ok = quietExec(db, "BEGIN IMMEDIATE") && sqlite3_prepare_v2(db, kUpsertSql, -1, &s, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+        sqlite3_reset(s);
+        bindText(s, 1, rows[i].key);
+        sqlite3_bind_int(s, 2, typeCode(rows[i].type));
+        bindText(s, 3, rows[i].value);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    ok = ok && quietExec(db, "COMMIT");
+    if (!ok) {
+        why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) quietExec(db, "ROLLBACK");
+    }
+    return ok;
+}
+
+std::vector<StoreEntry> allRows(sqlite3_stmt* dump) {
+    std::vector<StoreEntry> rows;
+    sqlite3_reset(dump);
+    while (sqlite3_step(dump) == SQLITE_ROW) {
+        StoreEntry e;
+        e.key = columnText(dump, 0);
+        if (!typeFromCode(sqlite3_column_int(dump, 1), e.type)) continue;
+        e.value = columnText(dump, 2);
+        rows.push_back(std::move(e));
+    }
+    sqlite3_reset(dump);
+    return rows;
+}
+
+}  // namespace
+
+bool Store::readFile(const std::string& path, std::vector<StoreEntry>& entries, bool& complete, std::string& why) {
+    store_files::ReadRows rows = store_files::readRows(path);
+    entries = std::move(rows.entries);
+    complete = rows.complete;
+    why = rows.why;
+    return rows.opened;
+}
+
+bool Store::open(const std::string& path) {
+    close();
+    std::string why;
+    sqlite3* db = nullptr;
+    const Opened result = connect(path, db, why);
+    if (result == Opened::Ok) return adopt(db, path);
+    if (path == ":memory:") {
+        logLine(kTag, "cannot make an in-memory store (%s)", why.c_str());
+        return false;
+    }
+    switch (result) {
+        case Opened::Damaged: return salvage(path, why);
+        case Opened::Busy:
+            logLine(kTag, "%s is in use by another process (%s); playing with a temporary in-memory store, "
+                    "progress will not be saved", path.c_str(), why.c_str());
+            playInMemory(path, {}, false);
+            return false;
+        case Opened::CannotCreate:
+            logLine(kTag, "cannot create %s (%s); playing with a temporary in-memory store, progress is saved "
+                    "once the file can be made", path.c_str(), why.c_str());
+            playInMemory(path, {}, true);
+            return false;
+        default: break;
+    }
+    // Not damaged, only not writable now: the file stays as it is.
+    const store_files::ReadRows rows = store_files::readRows(path);
+    const bool readOnly = result == Opened::ReadOnly || !store_files::writableOnDisk(path);
+    const char* state = readOnly ? "is read-only" : "cannot be written";
+    if (!rows.opened) {
+        logLine(kTag, "%s %s (%s) and cannot be read (%s); left as it is, playing with a temporary in-memory "
+                "store, progress will not be saved", path.c_str(), state, why.c_str(), rows.why.c_str());
+    } else if (!rows.complete) {
+        logLine(kTag, "%s %s (%s) and only %zu keys could be read (%s); left as it is, progress will not be "
+                "saved", path.c_str(), state, why.c_str(), rows.entries.size(), rows.why.c_str());
+    } else {
+        logLine(kTag, "%s %s; progress will not be saved while it stays so (%s; playing on with its %zu keys, "
+                "each save tries again)", path.c_str(), state, why.c_str(), rows.entries.size());
+    }
+    // A store that could not be read whole must never overwrite the file with defaults.
+    playInMemory(path, rows.entries, rows.opened && rows.complete);
+    return false;
+}
+
+bool Store::salvage(const std::string& path, const std::string& why) {
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+        const store_files::ReadRows rows = store_files::readRows(path);
+        logLine(kTag, "%s is damaged (%s) and could not be moved aside; playing on with the %zu keys read from "
+                "it, progress will not be saved", path.c_str(), why.c_str(), rows.entries.size());
+        playInMemory(path, rows.entries, false);
+        return false;
+    }
+    const store_files::ReadRows rows = store_files::readRows(aside, true);
+    const std::size_t count = rows.entries.size();
+    std::string again;
+    sqlite3* db = nullptr;
+    if (connect(path, db, again) != Opened::Ok) {
+        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot create a fresh "
+                "store (%s): playing in memory, progress is saved once the file can be made", path.c_str(),
+                why.c_str(), aside.c_str(), count, again.c_str());
+        playInMemory(path, rows.entries, true);
+        return false;
+    }
+    if (!writeRows(db, rows.entries, again)) {
+        sqlite3_close_v2(db);
+        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot write them (%s): "
+                "playing in memory, each save tries again", path.c_str(), why.c_str(), aside.c_str(), count,
+                again.c_str());
+        playInMemory(path, rows.entries, true);
+        return false;
+    }
+    if (count == 0)
+        logLine(kTag, "%s is damaged or unreadable (%s); moved it to %s and started a fresh store (no keys could "
+                "be read)", path.c_str(), why.c_str(), aside.c_str());
+    else
+        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store", path.c_str(),
+                why.c_str(), aside.c_str(), count);
+    return adopt(db, path);
+}
+
+bool Store::adopt(sqlite3* db, const std::string& path) {
+    db_ = db;
     if (!prepare()) {
-        const int code = sqlite3_errcode(db_);
+        logLine(kTag, "cannot use %s: %s", path.c_str(), sqlite3_errmsg(db_));
         finalize();
-        return fail(code, 1);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
     }
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        logLine(kTag, "%s is read-only; progress will not be saved", path.c_str());
     path_ = path;
     ++session_;
-    return 0;
+    return true;
+}
+
+void Store::playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry) {
+    sqlite3* db = nullptr;
+    std::string why;
+    if (connect(":memory:", db, why) != Opened::Ok || !adopt(db, path)) return;
+    if (!writeRows(db_, rows, why)) logLine(kTag, "cannot copy the keys into memory: %s", why.c_str());
+    inMemoryOnly_ = true;
+    retryPath_ = retry ? path : std::string();
+}
+
+void Store::keepInMemory(const std::vector<StoreEntry>& group, const std::string& why) {
+    if (fileDb_) {
+        // The scratch copy is thrown away anyway; the file is not touched in scratch mode.
+        logLine(kTag, "saving %zu keys to the scratch copy failed (%s)", group.size(), why.c_str());
+        return;
+    }
+    // The file's rows as they are, and the group that did not land on top:
+    // writing them all back later only repeats what the file already holds.
+    std::vector<StoreEntry> rows = allRows(dumpStmt_);
+    rows.insert(rows.end(), group.begin(), group.end());
+    const std::string path = path_;
+    const unsigned session = session_;
+    close();
+    playInMemory(path, rows, true);
+    session_ = session;  // the game's open transactions are still this store's
+    logLine(kTag, "saving %zu keys to %s failed (%s); progress is kept in memory and each save tries again",
+            group.size(), path.c_str(), why.c_str());
+}
+
+void Store::retrySaving() {
+    if (!inMemoryOnly_ || fileDb_ || retryPath_.empty() || depth_ > 0 || !store_files::writableOnDisk(retryPath_))
+        return;
+    sqlite3* db = nullptr;
+    std::string why;
+    if (connect(retryPath_, db, why) != Opened::Ok) return;
+    const std::vector<StoreEntry> rows = allRows(dumpStmt_);
+    if (!writeRows(db, rows, why)) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    const std::string path = retryPath_;
+    const unsigned session = session_;
+    close();
+    if (!adopt(db, path)) {
+        playInMemory(path, rows, true);
+        return;
+    }
+    session_ = session;
+    logLine(kTag, "saving to %s works again (%zu keys written)", path.c_str(), rows.size());
 }
 
 bool Store::prepare() {
     return sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1", -1, &selectStmt_, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(db_,
-                              "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                              -1, &upsertStmt_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsertStmt_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv ORDER BY key", -1, &dumpStmt_, nullptr) ==
                SQLITE_OK;
 }
@@ -276,6 +486,8 @@ void Store::close() {
     marks_.clear();
     path_.clear();
     typeWarned_.clear();
+    inMemoryOnly_ = false;
+    retryPath_.clear();
 }
 
 bool Store::beginScratch() {
@@ -324,8 +536,9 @@ void Store::endScratch() {
 bool Store::ensureOpen() {
     if (db_) return true;
     // Tests and tools that never opened a file still get a working store.
+    sqlite3* db = nullptr;
     std::string why;
-    return openFile(":memory:", why) == 0;
+    return connect(":memory:", db, why) == Opened::Ok && adopt(db, ":memory:");
 }
 
 bool Store::exec(const char* sql) {
@@ -377,23 +590,35 @@ void Store::warnType(const std::string& key, const char* wanted, StoreType found
 
 void Store::set(const std::string& key, StoreType type, const std::string& value) {
     if (!ensureOpen() || !upsertStmt_) return;
+    StoreEntry entry{key, type, value};
     // Scratch sets never reach the file, so the observer does not see them.
     const bool observed = observer_ && !fileDb_;
-    if (observed && depth_ == 0) observer_({StoreEntry{key, type, value}});
+    if (observed && depth_ == 0) observer_({entry});
+    if (depth_ > 0 && setFailed_) {
+        // SQLite may have ended the transaction with the failure: the rest of
+        // the group must not land one by one.
+        pending_.push_back(std::move(entry));
+        return;
+    }
     sqlite3_stmt* s = upsertStmt_;
     sqlite3_reset(s);
     bindText(s, 1, key);
     sqlite3_bind_int(s, 2, typeCode(type));
     bindText(s, 3, value);
     const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-        logLine(kTag, "saving %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
-        if (depth_ > 0) setFailed_ = true;
-    } else if (observed && depth_ > 0) {
-        pending_.push_back(StoreEntry{key, type, value});
-    }
+    const std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (depth_ > 0) {
+        // Reported once for the whole group when it ends.
+        if (rc != SQLITE_DONE) setFailed_ = true;
+        if (setFailed_ && failWhy_.empty()) failWhy_ = why;
+        pending_.push_back(std::move(entry));
+    } else if (rc != SQLITE_DONE) {
+        keepInMemory({entry}, why);
+    } else {
+        retrySaving();
+    }
 }
 
 int Store::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -462,9 +687,20 @@ int Store::begin() {
     const int level = depth_;
     // Savepoint names are built from our own counter, never from game text.
     const std::string sql = level == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT level" + std::to_string(level);
-    if (!exec(sql.c_str())) return -1;
-    if (level == 0) setFailed_ = false;
-    if (level == 0) pending_.clear();
+    if (!quietExec(db_, sql.c_str())) {
+        // The file will not even start a save: the group goes to memory instead.
+        if (level > 0 || inMemoryOnly_) {
+            logLine(kTag, "%s failed: %s", sql.c_str(), sqlite3_errmsg(db_));
+            return -1;
+        }
+        keepInMemory({}, sqlite3_errmsg(db_));
+        if (!quietExec(db_, sql.c_str())) return -1;
+    }
+    if (level == 0) {
+        setFailed_ = false;
+        failWhy_.clear();
+        pending_.clear();
+    }
     marks_.resize(std::size_t(level));
     marks_.push_back(pending_.size());
     ++depth_;
@@ -477,19 +713,34 @@ void Store::end(int level, bool commit) {
     if (level == 0) {
         // A group of keys lands whole or not at all, also when one of its sets failed.
         const bool lands = commit && !setFailed_;
-        if (lands && observer_ && !pending_.empty()) observer_(pending_);
+        if (lands && observer_ && !fileDb_ && !pending_.empty()) observer_(pending_);
+        std::vector<StoreEntry> group = std::move(pending_);
         pending_.clear();
         marks_.clear();
-        if (lands && exec("COMMIT")) return;
-        if (commit) logLine(kTag, "saving a group of keys failed; none of them were saved");
-        exec("ROLLBACK");
+        if (lands && quietExec(db_, "COMMIT")) {
+            retrySaving();
+            return;
+        }
+        if (failWhy_.empty()) failWhy_ = sqlite3_errmsg(db_);
+        // A failed COMMIT may already have rolled back.
+        if (!sqlite3_get_autocommit(db_)) quietExec(db_, "ROLLBACK");
+        if (!commit) return;
+        if (inMemoryOnly_) {
+            logLine(kTag, "saving a group of %zu keys failed (%s); none of them were saved", group.size(),
+                    failWhy_.c_str());
+            return;
+        }
+        keepInMemory(group, failWhy_);
         return;
     }
     const std::string name = "level" + std::to_string(level);
     if (!commit && std::size_t(level) < marks_.size()) pending_.resize(marks_[std::size_t(level)]);
     marks_.resize(std::size_t(level));
-    if (!commit) exec(("ROLLBACK TO " + name).c_str());
-    exec(("RELEASE " + name).c_str());
+    // After a failed set SQLite may have ended the whole transaction; the
+    // group's one log line comes at its end.
+    auto run = [this](const std::string& sql) { return setFailed_ ? quietExec(db_, sql.c_str()) : exec(sql.c_str()); };
+    if (!commit) run("ROLLBACK TO " + name);
+    run("RELEASE " + name);
 }
 
 Store::Transaction::Transaction(Store& store) : store_(store) {

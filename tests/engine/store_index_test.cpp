@@ -76,8 +76,10 @@ TEST(StoreIndex, AKeyIndexThatLostARowIsTreatedAsDamaged) {
 
     EXPECT_NE(log.find("damaged"), std::string::npos) << log;
     EXPECT_EQ(readBytes(dir / "coralnest.db.corrupt-1"), damaged) << "kept aside unchanged";
-    // The fresh store reads what it is given, under every key.
-    EXPECT_EQ(store.getIntegerForKey("key-coin", 10), 10);
+    // Both rows come back (read from the table, not through the damaged
+    // index), and the fresh store reads what it is given, under every key.
+    EXPECT_EQ(store.getIntegerForKey("key-coin", 10), 56);
+    EXPECT_EQ(store.getIntegerForKey("key-money", 500), 1500);
     store.setIntegerForKey("key-coin", 57);
     store.setIntegerForKey("key-money", 1400);
     EXPECT_EQ(store.getIntegerForKey("key-coin", 0), 57);

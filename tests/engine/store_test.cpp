@@ -247,7 +247,8 @@ TEST_F(StoreTest, NestedTransactionsJoinTheOuterOne) {
     EXPECT_EQ(readDirectly(file_).size(), 3u);
 }
 
-// Damaged files: each is moved aside byte for byte and a fresh store starts.
+// Damaged files: each is moved aside byte for byte and a fresh store starts
+// with whatever keys could still be read from it.
 TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     // A real store with enough rows to span several pages, to truncate.
     ASSERT_TRUE(store().open(file_.string()));
@@ -263,15 +264,16 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
         std::string bytes;
+        bool keysBack;  // some of the rows can still be read
     };
     std::string garbage(5000, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919 + 13) & 0xff);
     const std::vector<Case> cases = {
-        {"garbage", garbage},
-        {"text, not a database", "key-money=500\nkey-coin=10\n"},
-        {"truncated in the middle", good.substr(0, good.size() / 2 + 100)},
-        {"header only", good.substr(0, 60)},
-        {"damaged pages", good.substr(0, 4096) + std::string(good.size() - 4096, '\x5a')},
+        {"garbage", garbage, false},
+        {"text, not a database", "key-money=500\nkey-coin=10\n", false},
+        {"truncated in the middle", good.substr(0, good.size() / 2 + 100), true},
+        {"header only", good.substr(0, 60), false},
+        {"damaged pages", good.substr(0, 4096) + std::string(good.size() - 4096, '\x5a'), false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -284,7 +286,12 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_TRUE(fs::exists(aside));
         EXPECT_EQ(readBytes(aside), c.bytes) << "the old file is kept as it was";
         EXPECT_EQ(logLinesContaining(aside.filename().string()), 1);
-        EXPECT_TRUE(store().dump().empty());
+        const auto back = store().dump();
+        EXPECT_EQ(!back.empty(), c.keysBack) << back.size() << " keys back";
+        for (const auto& e : back) {
+            EXPECT_EQ(e.key.rfind("key", 0), 0u) << e.key;
+            EXPECT_EQ(e.value, std::string(100, 'x')) << e.key << ": only what the file held";
+        }
         EXPECT_EQ(store().getIntegerForKey("key-money", 500), 500);
         store().setIntegerForKey("key-money", 7);
         ASSERT_TRUE(reopen());

@@ -26,8 +26,15 @@ struct ScratchDir {
     std::string path;
     ScratchDir() {
         std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        path = (ec ? std::filesystem::path("/tmp") : base).string() + "/coralnest-fuzz-" + std::to_string(::getpid());
+        // A memory-backed folder when there is one: the store syncs every
+        // commit, and on a disk those syncs would be most of the fuzzing time
+        // (and vary with whatever else the machine is writing).
+        std::filesystem::path base = "/dev/shm";
+        if (::access(base.c_str(), W_OK | X_OK) != 0) {
+            base = std::filesystem::temp_directory_path(ec);
+            if (ec) base = "/tmp";
+        }
+        path = base.string() + "/coralnest-fuzz-" + std::to_string(::getpid());
         std::filesystem::create_directories(path, ec);
     }
     ~ScratchDir() {
