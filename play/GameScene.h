@@ -40,6 +40,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "play/SettingsBox.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
 #include "sea/Gun.h"
@@ -343,6 +344,8 @@ protected:
     eng::RefPtr<eng::ParticleSystem> levelUpParticles;
     eng::RefPtr<WSprite> selectedSupport;
     eng::RefPtr<WSprite> soundButton;
+    // The volume panel, a child of pauseBox (so it shows only over the pause dialog).
+    eng::RefPtr<SettingsBox> settingsBox;
     std::vector<eng::RefPtr<eng::Node>> traps;
     eng::RefPtr<Gun> gun;
     float spawnTimer = 0.f;
