@@ -22,6 +22,17 @@
 #include "bench/PlayBench.h"
 #include "play/GameScene.h"
 
+// Under callgrind only the measured frames are counted (the warm-up and the
+// tear-down are left out): a count that does not depend on the machine's load.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CORALNEST_CALLGRIND_BEGIN() CALLGRIND_ZERO_STATS
+#define CORALNEST_CALLGRIND_END() CALLGRIND_DUMP_STATS_AT("measured frames")
+#else
+#define CORALNEST_CALLGRIND_BEGIN() ((void)0)
+#define CORALNEST_CALLGRIND_END() ((void)0)
+#endif
+
 namespace {
 
 using namespace play_bench;
@@ -69,6 +80,7 @@ BENCHMARK(BM_LoadInfoGame)->Unit(benchmark::kMicrosecond);
 void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function<void()>& between = {}) {
     eng::Director& director = eng::Director::instance();
     unsigned mostCalls = 0;
+    CORALNEST_CALLGRIND_BEGIN();
     for (auto _ : state) {
         if (between) between();
         director.mainLoop(kFrame);
@@ -76,6 +88,7 @@ void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function
         screen.window.swap();
         mostCalls = std::max(mostCalls, screen.renderer->lastFrame().drawCalls);
     }
+    CORALNEST_CALLGRIND_END();
     state.counters["draw_calls"] = double(screen.renderer->lastFrame().drawCalls);
     state.counters["draw_calls_max"] = double(mostCalls);
     state.counters["quads"] = double(screen.renderer->lastFrame().quads);
@@ -98,6 +111,8 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
     drawnFrames(state, screen);
 }
 BENCHMARK(BM_PlayFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of frames, for tools/callgrind-drawn.sh.
+BENCHMARK(BM_PlayFrameDrawn)->Name("BM_PlayFrameDrawnForCallgrind")->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The whole frame of the crowded sea (300 live fish, 20 nets, 40 flying coins
 // with their star trails): logic, draw submission and the GPU's work. The
@@ -118,5 +133,9 @@ void BM_PlayFrameDrawnCrowdedSea(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PlayFrameDrawnCrowdedSea)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrameDrawnCrowdedSea)
+    ->Name("BM_PlayFrameDrawnCrowdedSeaForCallgrind")
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
