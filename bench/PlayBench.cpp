@@ -1,10 +1,13 @@
 #include "bench/PlayBench.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
 
@@ -48,6 +51,16 @@ Offscreen::~Offscreen() {
     eng::Store::instance().close();
     renderer.reset();
     window.destroy();
+}
+
+void savePictureIfAsked(Offscreen& screen, const char* name) {
+    const char* folder = std::getenv("CORALNEST_BENCH_PICTURES");
+    if (!folder || !*folder) return;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    if (!screen.renderer->readPixels(rgba, width, height) || !eng::writePng(path, rgba, width, height))
+        std::fprintf(stderr, "bench: could not write %s\n", path.c_str());
 }
 
 GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,

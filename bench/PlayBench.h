@@ -32,6 +32,10 @@ struct Offscreen {
     ~Offscreen();
 };
 
+// With $CORALNEST_BENCH_PICTURES set, writes the last frame drawn to
+// <that folder>/<name>.png (to compare pictures before and after a change).
+void savePictureIfAsked(Offscreen& screen, const char* name);
+
 // startPlay, then `warmUpFrames` frames, the crowd topped up before each when
 // `crowd` is set and `afterFrame` (e.g. finishing a drawn frame) run after
 // each. Null, with the benchmark marked skipped, when the scene cannot start.

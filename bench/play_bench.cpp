@@ -1,11 +1,14 @@
 // Costs of the play scene: one frame of play logic in a crowded sea (300 live
 // fish, 20 bullets and nets, 40 flying coins; no renderer), one save, and the
-// draw calls of a frame of normal play through the GL renderer.
+// draw calls and time of drawn frames (normal play, the crowded sea) through
+// the GL renderer.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,17 @@
 #include "engine/platform/GlWindow.h"
 #include "bench/PlayBench.h"
 #include "play/GameScene.h"
+
+// Under callgrind only the measured frames are counted (the warm-up and the
+// tear-down are left out): a count that does not depend on the machine's load.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CORALNEST_CALLGRIND_BEGIN() CALLGRIND_ZERO_STATS
+#define CORALNEST_CALLGRIND_END() CALLGRIND_DUMP_STATS_AT("measured frames")
+#else
+#define CORALNEST_CALLGRIND_BEGIN() ((void)0)
+#define CORALNEST_CALLGRIND_END() ((void)0)
+#endif
 
 namespace {
 
@@ -61,6 +75,25 @@ void BM_LoadInfoGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadInfoGame)->Unit(benchmark::kMicrosecond);
 
+// Whole drawn frames (each finished: an offscreen surface ignores the swap,
+// and unfinished frames would queue up in the driver), `between` run before each.
+void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function<void()>& between = {}) {
+    eng::Director& director = eng::Director::instance();
+    unsigned mostCalls = 0;
+    CORALNEST_CALLGRIND_BEGIN();
+    for (auto _ : state) {
+        if (between) between();
+        director.mainLoop(kFrame);
+        screen.renderer->finish();
+        screen.window.swap();
+        mostCalls = std::max(mostCalls, screen.renderer->lastFrame().drawCalls);
+    }
+    CORALNEST_CALLGRIND_END();
+    state.counters["draw_calls"] = double(screen.renderer->lastFrame().drawCalls);
+    state.counters["draw_calls_max"] = double(mostCalls);
+    state.counters["quads"] = double(screen.renderer->lastFrame().quads);
+}
+
 // Draw calls of a frame of normal play (fish spawning on their timers), drawn
 // offscreen by the GL renderer.
 void BM_PlayFrameDrawn(benchmark::State& state) {
@@ -74,18 +107,35 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
     // up in the driver and land on the first timed one.
     GameScene* scene = startWarmedUp(state, 30 * 60, false, [&screen] { screen.renderer->finish(); });
     if (!scene) return;
-    eng::Director& director = eng::Director::instance();
-    unsigned mostCalls = 0;
-    for (auto _ : state) {
-        director.mainLoop(kFrame);
-        screen.renderer->finish();
-        screen.window.swap();
-        mostCalls = std::max(mostCalls, screen.renderer->lastFrame().drawCalls);
-    }
-    state.counters["draw_calls"] = double(screen.renderer->lastFrame().drawCalls);
-    state.counters["draw_calls_max"] = double(mostCalls);
-    state.counters["quads"] = double(screen.renderer->lastFrame().quads);
+    savePictureIfAsked(screen, "normal-play");
+    drawnFrames(state, screen);
 }
 BENCHMARK(BM_PlayFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of frames, for tools/callgrind-drawn.sh.
+BENCHMARK(BM_PlayFrameDrawn)->Name("BM_PlayFrameDrawnForCallgrind")->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The whole frame of the crowded sea (300 live fish, 20 nets, 40 flying coins
+// with their star trails): logic, draw submission and the GPU's work. The
+// crowd's top-up between frames is not timed.
+void BM_PlayFrameDrawnCrowdedSea(benchmark::State& state) {
+    Offscreen screen;
+    if (!screen.open()) {
+        state.SkipWithError("no GL window (offscreen video driver missing?)");
+        return;
+    }
+    GameScene* scene = startWarmedUp(state, 120, true, [&screen] { screen.renderer->finish(); });
+    if (!scene) return;
+    savePictureIfAsked(screen, "crowded-sea");
+    drawnFrames(state, screen, [scene, &state] {
+        state.PauseTiming();
+        keepCrowd(*scene);
+        state.ResumeTiming();
+    });
+}
+BENCHMARK(BM_PlayFrameDrawnCrowdedSea)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrameDrawnCrowdedSea)
+    ->Name("BM_PlayFrameDrawnCrowdedSeaForCallgrind")
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

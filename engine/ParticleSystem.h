@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 
 namespace eng {
@@ -30,7 +31,11 @@ public:
     void setEndColorVar(const Color4F& c) { endColorVar_ = c; }
     const Color4F& getStartColor() const { return startColor_; }
     const Color4F& getEndColor() const { return endColor_; }
-    void setTexture(Texture2D* texture) { texture_ = texture; }
+    // The whole texture is each particle's picture.
+    void setTexture(Texture2D* texture);
+    // A frame of a sheet is: particles then join the batch of the other
+    // sprites drawn from its page. A trimmed frame's visible part fills the particle.
+    void setSpriteFrame(SpriteFrame* frame);
     Texture2D* getTexture() const { return texture_.get(); }
     // Stops emitting; live particles fade out.
     void stopSystem();
@@ -70,6 +75,8 @@ private:
     Vec2 posVar_{0.f, 0.f};
     bool active_ = true;
     RefPtr<Texture2D> texture_;
+    // Texture coordinates of a particle's corners: bottom-left, bottom-right, top-right, top-left.
+    Vec2 uv_[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
     void emitOne();
 };
 

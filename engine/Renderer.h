@@ -1,7 +1,7 @@
 #pragma once
 // What nodes draw into. The game never sees GL: nodes hand textured quads to a
-// Renderer, which batches consecutive quads that share texture, blend and
-// stencil state into one draw call.
+// Renderer, which batches consecutive quads that share texture and stencil
+// state into one draw call, whatever their blend mode.
 
 #include <cstdint>
 #include <vector>

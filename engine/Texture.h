@@ -36,6 +36,9 @@ public:
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // The picture was decoded: its RGBA, or at least its alpha plane, is here.
     bool hasPixels() const { return !pixels_.empty() || !alpha_.empty(); }
+    // Every pixel is fully opaque (known once decoded): the renderer may draw
+    // it with blending off.
+    bool isOpaque() const { return opaque_; }
     // Makes the RGBA copy available: decodes now, from the file the texture was
     // loaded from, when loading skipped it (the renderer came later) or the copy
     // was dropped. False when that cannot be done.
@@ -66,6 +69,8 @@ private:
     std::string name_;
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> alpha_;  // one byte a pixel, kept when the RGBA copy is dropped
+    bool opaque_ = false;
+    void setPixels(std::vector<uint8_t> rgba);
     unsigned handle_ = 0;
     unsigned handleOwner_ = 0;
     std::string sourceFile_;  // set for textures read from a file

@@ -76,8 +76,9 @@ void Autoplay::drag(long frame, eng::Vec2 from, eng::Vec2 to, int steps) {
 }
 
 std::vector<eng::ScriptEvent> Autoplay::inputsFor(long frame) {
-    // Looked at every frame, so that the speed of each fish is known when it is aimed at.
-    const View v = autoplay::look(eng::Director::instance().getRunningScene());
+    // Looked at every frame, so that the speed of each fish is known when it is aimed at
+    // and the time a dialog has been open; the buttons only when something is decided.
+    View v = autoplay::look(eng::Director::instance().getRunningScene());
     if (v.screen != lastScreen_) {
         if (v.screen == Screen::Home && lastScreen_ == Screen::Play) ++counts_.homeTrips;
         lastScreen_ = v.screen;
@@ -103,7 +104,10 @@ std::vector<eng::ScriptEvent> Autoplay::inputsFor(long frame) {
         }
         inShop_ = shop;
     }
-    if (std::getenv("CORALNEST_AUTOPLAY_DEBUG") && frame % 120 == 0) {
+    const bool deciding = queued_.empty() && frame >= nextDecision_;
+    const bool debugLine = frame % 120 == 0 && std::getenv("CORALNEST_AUTOPLAY_DEBUG");
+    if (deciding || debugLine) v.readButtons();
+    if (debugLine) {
         std::string names;
         for (const SeenButton& b : v.buttons)
             names += " [" + (b.name.empty() ? b.picture : b.name) + " " + std::to_string(int(b.at.x)) + "," +
@@ -113,7 +117,7 @@ std::vector<eng::ScriptEvent> Autoplay::inputsFor(long frame) {
                      v.play ? int(v.play->isPlayBusy()) : -1, v.fish.size(), int(v.hasGun), names.c_str());
     }
     // One gesture at a time: a drag or a trip to the background plays out first.
-    if (queued_.empty() && frame >= nextDecision_) {
+    if (deciding) {
         nextDecision_ = frame + kDecisionFrames;
         if (v.screen == Screen::Home)
             onHome(frame, v);
@@ -134,20 +138,27 @@ std::vector<eng::ScriptEvent> Autoplay::inputsFor(long frame) {
 }
 
 void Autoplay::trackFish(const View& v) {
-    std::map<const void*, Track> now;
+    // Two sorted lists swapped each frame: no allocation once they have grown.
+    fresh_.clear();
     for (const SeenFish& f : v.fish) {
         Track t;
+        t.id = f.id;
         t.at = f.at;
-        t.frame = 0;
-        auto old = tracks_.find(f.id);
-        if (old != tracks_.end()) {
-            const eng::Vec2 step = f.at - old->second.at;
+        if (const Track* old = trackOf(f.id)) {
+            const eng::Vec2 step = f.at - old->at;
             // A jump is a fish taken from the pool for a new trip, not a speed.
-            if (step.length() < 30.f) t.velocity = old->second.velocity * 0.5f + step * (kFps * 0.5f);
+            if (step.length() < 30.f) t.velocity = old->velocity * 0.5f + step * (kFps * 0.5f);
         }
-        now[f.id] = t;
+        fresh_.push_back(t);
     }
-    tracks_.swap(now);
+    std::sort(fresh_.begin(), fresh_.end(), [](const Track& a, const Track& b) { return a.id < b.id; });
+    tracks_.swap(fresh_);
+}
+
+const Autoplay::Track* Autoplay::trackOf(const void* id) const {
+    auto it = std::lower_bound(tracks_.begin(), tracks_.end(), id,
+                               [](const Track& t, const void* key) { return t.id < key; });
+    return it != tracks_.end() && it->id == id ? &*it : nullptr;
 }
 
 void Autoplay::onHome(long frame, const View& v) {
@@ -303,8 +314,8 @@ bool Autoplay::shoot(long frame, const View& v) {
     };
     std::vector<Choice> choices;
     for (const SeenFish& f : v.fish) {
-        auto t = tracks_.find(f.id);
-        const eng::Vec2 velocity = t == tracks_.end() ? eng::Vec2() : t->second.velocity;
+        const Track* t = trackOf(f.id);
+        const eng::Vec2 velocity = t ? t->velocity : eng::Vec2();
         const eng::Vec2 aim = autoplay::leadTarget(v.gun, speed, f.at, velocity);
         if (aim.y < kLowestAim || aim.x < 5.f || aim.x > 795.f || aim.y > 475.f) continue;
         if (std::fabs(bearing(v.gun, aim)) >= kMaxBearing) continue;

@@ -15,7 +15,6 @@
 // CORALNEST_AUTOPLAY_DEBUG=1 logs what it sees every two seconds.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -75,10 +74,12 @@ private:
     bool toppedUp_ = false;
     // Where each fish was last frame, to tell its speed.
     struct Track {
+        const void* id = nullptr;
         eng::Vec2 at, velocity;
-        long frame = 0;
     };
-    std::map<const void*, Track> tracks_;
+    std::vector<Track> tracks_;  // sorted by id
+    std::vector<Track> fresh_;
+    const Track* trackOf(const void* id) const;
     long nextShot_ = 0;
 };
 

@@ -1,6 +1,10 @@
 #include "hosts/AutoplayView.h"
 
 #include <algorithm>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "home/HomeScene.h"
@@ -19,7 +23,7 @@ constexpr float kDesignWidth = 800.f, kDesignHeight = 480.f;
 constexpr float kSeaMargin = 10.f;
 
 struct DialogKind {
-    const char* picture;
+    std::string_view picture;
     Dialog dialog;
     int rank;  // higher is drawn above the others when several are open
 };
@@ -67,12 +71,107 @@ SeenButton seen(WSprite* sprite) {
 
 bool onScreen(eng::Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= kDesignWidth && p.y <= kDesignHeight; }
 
-// Every shown node under `node`; `visit` returns false to skip a subtree.
-template <class F>
-void walk(eng::Node* node, F& visit) {
+// What a node is to the bot. A node's kind follows from its dynamic type
+// alone, so each type is sorted out once with dynamic_cast and then only
+// looked up: a failed dynamic_cast on every node of every frame was most of
+// an --autoplay run's time.
+enum class Kind { Other, Sprite, Fish, Gun, Panel, PlayScene, HomeScreen };
+
+bool isSprite(Kind kind) { return kind == Kind::Sprite || kind == Kind::Fish || kind == Kind::Gun || kind == Kind::Panel; }
+
+Kind kindOf(eng::Node* node) {
+    static std::vector<std::pair<const std::type_info*, Kind>> known;
+    static std::pair<const std::type_info*, Kind> last{nullptr, Kind::Other};  // runs of one type are common
+    const std::type_info* type = &typeid(*node);
+    if (type == last.first) return last.second;
+    for (const auto& entry : known)
+        if (entry.first == type) {
+            last = entry;
+            return entry.second;
+        }
+    Kind kind = Kind::Other;
+    if (dynamic_cast<Fish*>(node))
+        kind = Kind::Fish;
+    else if (dynamic_cast<Gun*>(node))
+        kind = Kind::Gun;
+    else if (dynamic_cast<BoxXoay*>(node))
+        kind = Kind::Panel;
+    else if (dynamic_cast<WSprite*>(node))
+        kind = Kind::Sprite;
+    else if (dynamic_cast<GameScene*>(node))
+        kind = Kind::PlayScene;
+    else if (dynamic_cast<HomeScene*>(node))
+        kind = Kind::HomeScreen;
+    known.emplace_back(type, kind);
+    last = known.back();
+    return kind;
+}
+
+// The dialog a picture names, if any.
+const DialogKind* dialogFor(WSprite* sprite) {
+    const std::string picture = sprite->getimageNameNow();
+    const std::string_view name(picture);
+    for (const DialogKind& k : kDialogs)
+        if (name == k.picture) return &k;
+    return nullptr;
+}
+
+// One walk over every shown node: the dialog on top (not looking inside a
+// dialog for another), the live fish and the cannon (not looking inside them).
+struct SceneWalk {
+    View& view;
+    Found& top;
+
+    void visit(eng::Node* node, bool inDialog, bool inFishOrGun) {
+        if (!node->isVisible()) return;
+        const Kind kind = kindOf(node);
+        if (!inDialog && kind == Kind::Panel) {
+            auto* panel = static_cast<BoxXoay*>(node);
+            const Dialog d = panel->getChests().empty() ? Dialog::Wheel : Dialog::Chests;
+            if (8 > top.rank) top = {node, d, 8};
+            inDialog = true;
+        } else if (!inDialog && isSprite(kind)) {
+            if (const DialogKind* k = dialogFor(static_cast<WSprite*>(node))) {
+                Dialog d = k->dialog;
+                int rank = k->rank;
+                if (d == Dialog::Shop && !hasDescendantNamed(node, "shop-close")) d = Dialog::TopUp, rank = 7;
+                if (rank > top.rank) top = {node, d, rank};
+                inDialog = true;
+            }
+        }
+        if (!inFishOrGun && kind == Kind::Fish) {
+            auto* fish = static_cast<Fish*>(node);
+            const eng::Vec2 at = fish->convertToWorldSpaceAR(eng::Vec2());
+            if (!fish->isDead() && at.x > kSeaMargin && at.x < kDesignWidth - kSeaMargin && at.y > kSeaMargin &&
+                at.y < kDesignHeight - kSeaMargin)
+                view.fish.push_back({fish, at, fish->getType()});
+            inFishOrGun = true;
+        } else if (!inFishOrGun && kind == Kind::Gun) {
+            auto* gun = static_cast<Gun*>(node);
+            if (view.play && gun == view.play->getGun()) {
+                view.hasGun = true;
+                view.gun = gun->convertToWorldSpaceAR(eng::Vec2());
+            }
+            inFishOrGun = true;
+        }
+        if (inDialog && inFishOrGun) return;
+        for (const eng::RefPtr<eng::Node>& child : node->getChildren()) visit(child.get(), inDialog, inFishOrGun);
+    }
+};
+
+// The pressable sprites under `node` (fish and the cannon are not buttons).
+void collectButtons(eng::Node* node, View& v) {
     if (!node->isVisible()) return;
-    if (!visit(node)) return;
-    for (const eng::RefPtr<eng::Node>& child : node->getChildren()) walk(child.get(), visit);
+    const Kind kind = kindOf(node);
+    if (kind == Kind::Fish || kind == Kind::Gun) return;
+    if (isSprite(kind)) {
+        auto* sprite = static_cast<WSprite*>(node);
+        if (pressable(sprite)) {
+            SeenButton b = seen(sprite);
+            if (onScreen(b.at)) v.buttons.push_back(std::move(b));
+        }
+    }
+    for (const eng::RefPtr<eng::Node>& child : node->getChildren()) collectButtons(child.get(), v);
 }
 
 }  // namespace
@@ -110,70 +209,33 @@ View look(eng::Scene* scene) {
     if (!scene) return v;
     // The scenes sit one level down in the engine scene made by their factories.
     for (const eng::RefPtr<eng::Node>& child : scene->getChildren()) {
-        if (auto* play = dynamic_cast<GameScene*>(child.get())) v.play = play;
-        if (dynamic_cast<HomeScene*>(child.get())) v.screen = Screen::Home;
+        const Kind kind = kindOf(child.get());
+        if (kind == Kind::PlayScene) v.play = static_cast<GameScene*>(child.get());
+        if (kind == Kind::HomeScreen) v.screen = Screen::Home;
     }
-    if (auto* play = dynamic_cast<GameScene*>(static_cast<eng::Node*>(scene))) v.play = play;
+    if (kindOf(scene) == Kind::PlayScene) v.play = static_cast<GameScene*>(static_cast<eng::Node*>(scene));
     if (v.play) v.screen = Screen::Play;
 
-    // First pass: the dialog on top.
     Found top;
-    auto findDialogs = [&top](eng::Node* node) {
-        if (auto* panel = dynamic_cast<BoxXoay*>(node)) {
-            const Dialog d = panel->getChests().empty() ? Dialog::Wheel : Dialog::Chests;
-            if (8 > top.rank) top = {node, d, 8};
-            return false;
-        }
-        if (auto* sprite = dynamic_cast<WSprite*>(node)) {
-            const std::string picture = sprite->getimageNameNow();
-            for (const DialogKind& k : kDialogs) {
-                if (picture != k.picture) continue;
-                Dialog d = k.dialog;
-                int rank = k.rank;
-                if (d == Dialog::Shop && !hasDescendantNamed(node, "shop-close")) d = Dialog::TopUp, rank = 7;
-                if (rank > top.rank) top = {node, d, rank};
-                return false;
-            }
-        }
-        return true;
-    };
-    walk(scene, findDialogs);
+    SceneWalk{v, top}.visit(scene, false, false);
     v.dialog = top.dialog;
-
-    // Second pass: buttons (of the dialog, or of the screen), fish and the cannon.
-    auto collect = [&v, &top](eng::Node* node) {
-        if (auto* fish = dynamic_cast<Fish*>(node)) {
-            const eng::Vec2 at = fish->convertToWorldSpaceAR(eng::Vec2());
-            if (!fish->isDead() && at.x > kSeaMargin && at.x < kDesignWidth - kSeaMargin && at.y > kSeaMargin &&
-                at.y < kDesignHeight - kSeaMargin)
-                v.fish.push_back({fish, at, fish->getType()});
-            return false;
-        }
-        if (auto* gun = dynamic_cast<Gun*>(node)) {
-            if (v.play && gun == v.play->getGun()) {
-                v.hasGun = true;
-                v.gun = gun->convertToWorldSpaceAR(eng::Vec2());
-            }
-            return false;
-        }
-        if (top.node && node == top.node) {
-            // A box to collect is pressed itself; a dialog by its buttons.
-            auto* sprite = dynamic_cast<WSprite*>(node);
-            if (top.dialog == Dialog::Box && sprite && pressable(sprite)) v.buttons.push_back(seen(sprite));
-            return true;
-        }
-        if (auto* sprite = dynamic_cast<WSprite*>(node)) {
-            bool inTop = !top.node;
-            for (eng::Node* p = node->getParent(); p && !inTop; p = p->getParent()) inTop = p == top.node;
-            if (inTop && pressable(sprite)) {
-                SeenButton b = seen(sprite);
-                if (onScreen(b.at)) v.buttons.push_back(std::move(b));
-            }
-        }
-        return true;
-    };
-    walk(scene, collect);
+    v.dialogNode = top.node;
+    v.scene = scene;
     return v;
+}
+
+void View::readButtons() {
+    buttons.clear();
+    if (!scene) return;
+    if (!dialogNode) {
+        collectButtons(scene, *this);
+        return;
+    }
+    // A box to collect is pressed itself; a dialog by its buttons.
+    if (!dialogNode->isVisible()) return;
+    auto* sprite = isSprite(kindOf(dialogNode)) ? static_cast<WSprite*>(dialogNode) : nullptr;
+    if (dialog == Dialog::Box && sprite && pressable(sprite)) buttons.push_back(seen(sprite));
+    for (const eng::RefPtr<eng::Node>& child : dialogNode->getChildren()) collectButtons(child.get(), *this);
 }
 
 }  // namespace host::autoplay

@@ -1,7 +1,8 @@
 #pragma once
 // What the playing bot sees of the running scene each frame: the fish, the
-// buttons a finger could press, the dialog on top and the cannon. Read from
-// the scene graph (and the play scene's read-only views); nothing is changed.
+// dialog on top and the cannon, and when it decides something the buttons a
+// finger could press. Read from the scene graph (and the play scene's
+// read-only views); nothing is changed.
 
 #include <string>
 #include <vector>
@@ -41,10 +42,18 @@ struct View {
     bool hasGun = false;
     eng::Vec2 gun;  // the cannon's pivot
 
+    // The buttons are read only when asked (a decision, not every frame):
+    // they fill `buttons` from the scene this view was taken of, which must
+    // not have changed since.
+    void readButtons();
+    eng::Scene* scene = nullptr;
+    eng::Node* dialogNode = nullptr;  // the dialog on top
+
     const SeenButton* button(const std::string& picture) const;
     const SeenButton* named(const std::string& name) const;
 };
 
+// One walk over the scene: everything but the buttons (see View::readButtons).
 View look(eng::Scene* scene);
 
 const char* dialogName(Dialog dialog);

@@ -98,7 +98,11 @@ eng::ParticleSystem* GameScene::createRewardTrail(eng::Vec2 position) {
     trail->setStartColor(eng::Color4F{0.f, 0.f, 0.f, 1.f});
     trail->setLife(0.5f);
     trail->setLifeVar(0.5f);
-    trail->setTexture(eng::TextureCache::instance().addImage("star.png"));
+    // The star among the fish page's frames keeps the trail in the fish's draw batch.
+    if (eng::SpriteFrame* star = eng::SpriteFrameCache::instance().getSpriteFrameByName("star.png"))
+        trail->setSpriteFrame(star);
+    else
+        trail->setTexture(eng::TextureCache::instance().addImage("star.png"));
     trail->setPosition(position);
     addChild(trail, 1);
     return trail;

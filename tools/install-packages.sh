@@ -25,7 +25,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libpng-dev libsqlite3-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pil python3-numpy
+  python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core
   xvfb xauth libxtst6
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev

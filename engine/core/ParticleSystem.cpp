@@ -14,6 +14,8 @@ namespace {
 // Upper bound on particles per emitter, whatever a caller asks for.
 constexpr int kMaxParticles = 10000;
 
+const Vec2 kWholeTexture[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+
 // -1 .. 1 from the game's one generator (lrand48 gives 0 .. 2^31 - 1).
 float randomMinus1To1() { return float(double(lrand48()) / 1073741824.0 - 1.0); }
 
@@ -90,6 +92,35 @@ bool ParticleSystem::initFlower() {
 void ParticleSystem::setTotalParticles(int count) {
     total_ = std::clamp(count, 0, kMaxParticles);
     if (int(particles_.size()) > total_) particles_.resize(std::size_t(total_));
+}
+
+void ParticleSystem::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    std::copy(kWholeTexture, kWholeTexture + 4, uv_);
+}
+
+void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
+    Texture2D* texture = frame ? frame->getTexture() : nullptr;
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+        setTexture(nullptr);
+        return;
+    }
+    texture_ = texture;
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const Rect& r = frame->getRect();
+    const float x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    if (!frame->isRotated()) {
+        uv_[0] = {x / tw, (y + h) / th};
+        uv_[1] = {(x + w) / tw, (y + h) / th};
+        uv_[2] = {(x + w) / tw, y / th};
+        uv_[3] = {x / tw, y / th};
+    } else {
+        // Turned 90 degrees clockwise in the page (as Sprite reads it).
+        uv_[0] = {x / tw, y / th};
+        uv_[1] = {x / tw, (y + w) / th};
+        uv_[2] = {(x + h) / tw, (y + w) / th};
+        uv_[3] = {(x + h) / tw, y / th};
+    }
 }
 
 void ParticleSystem::stopSystem() {
@@ -185,7 +216,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint8_t o
     const float det = world.a * world.d - world.b * world.c;
     const Affine toRenderer = std::fabs(det) > 1e-12f ? transform * world.inverted() : Affine::identity();
 
-    const Vec2 uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+    const Vec2* uv = texture_ ? uv_ : kWholeTexture;
     const float nodeAlpha = float(opacity) / 255.f;
     const BlendMode blend = BlendMode::Additive;
     for (const Particle& p : particles_) {

@@ -12,6 +12,12 @@ Texture2D::HandleReleaser gReleaser = nullptr;
 
 void Texture2D::setHandleReleaser(HandleReleaser releaser) { gReleaser = releaser; }
 
+void Texture2D::setPixels(std::vector<uint8_t> rgba) {
+    pixels_ = std::move(rgba);
+    opaque_ = !pixels_.empty();
+    for (std::size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
+}
+
 Texture2D::~Texture2D() {
     if (handle_ != 0 && gReleaser) gReleaser(handle_, handleOwner_);
 }
@@ -32,7 +38,7 @@ Texture2D* Texture2D::createFromPngData(const std::vector<uint8_t>& bytes, const
         t.width_ = width;
         t.height_ = height;
         t.name_ = name;
-        t.pixels_ = std::move(pixels);
+        t.setPixels(std::move(pixels));
         return true;
     });
 }
@@ -48,7 +54,7 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
         t.width_ = width;
         t.height_ = height;
         t.name_ = name;
-        t.pixels_ = std::move(rgba);
+        t.setPixels(std::move(rgba));
         return true;
     });
 }
@@ -67,7 +73,7 @@ bool Texture2D::ensurePixels() {
         return false;
     }
     premultiplyAlpha(pixels);
-    pixels_ = std::move(pixels);
+    setPixels(std::move(pixels));
     std::vector<uint8_t>().swap(alpha_);
     return true;
 }

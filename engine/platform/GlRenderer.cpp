@@ -265,6 +265,8 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& d
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Disable(GL_STENCIL_TEST);
     gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied, the only blend (see drawQuad)
+    blending_ = true;
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.StencilMask(0xFF);
     gl_.ClearColor(clear_.r / 255.f, clear_.g / 255.f, clear_.b / 255.f, clear_.a / 255.f);
@@ -289,7 +291,6 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& d
                             reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
     gl_.VertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                             reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    boundBlend_ = -1;
     boundTexture_ = 0;
 
     batch_.clear();
@@ -336,11 +337,22 @@ void GlRenderer::drawQuad(Texture2D* texture, const QuadVertex corners[4], Blend
                     texture->getName().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), maxTextureSize_);
         return;
     }
-    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxBatchQuads * 4))
+    // Additive is the premultiplied normal blend with a source alpha of 0
+    // (src + dst * (1 - 0)), so both share one blend state and additive quads
+    // stay in the batch of the page they are drawn from. While a stencil is
+    // written no colour is, and the alpha decides what marks it: kept as is.
+    const bool additive = blend == BlendMode::Additive && !writingStencil_;
+    // Fully opaque quads of an opaque picture replace what is below: drawn
+    // with blending off (the same pixels, less work for the GPU).
+    const bool opaque = !additive && !writingStencil_ && (!texture || texture->isOpaque()) && corners[0].a == 255 &&
+                        corners[1].a == 255 && corners[2].a == 255 && corners[3].a == 255;
+    if (!batch_.empty() && (texture != batchTexture_ || opaque != batchOpaque_ || batch_.size() >= kMaxBatchQuads * 4))
         flush();
     batchTexture_ = texture;
-    batchBlend_ = blend;
+    batchOpaque_ = opaque;
     batch_.insert(batch_.end(), corners, corners + 4);
+    if (additive)
+        for (auto corner = batch_.end() - 4; corner != batch_.end(); ++corner) corner->a = 0;
 }
 
 void GlRenderer::flush() {
@@ -350,13 +362,13 @@ void GlRenderer::flush() {
         gl_.BindTexture(GL_TEXTURE_2D, handle);
         boundTexture_ = handle;
     }
-    const int blend = batchBlend_ == BlendMode::Additive ? 1 : 0;
-    if (blend != boundBlend_) {
-        if (blend == 1)
-            gl_.BlendFunc(GL_ONE, GL_ONE);
+    const bool blending = !batchOpaque_;
+    if (blending != blending_) {
+        if (blending)
+            gl_.Enable(GL_BLEND);
         else
-            gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        boundBlend_ = blend;
+            gl_.Disable(GL_BLEND);
+        blending_ = blending;
     }
     const std::size_t quads = batch_.size() / 4;
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(QuadVertex)), batch_.data(), GL_STREAM_DRAW);

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL ES 2 renderer (also runs on desktop GL 2.1 compatibility and 3.x
 // core contexts). One shader, premultiplied alpha, and a batcher that merges
-// consecutive quads with the same texture, blend mode and stencil state into
-// one indexed draw call.
+// consecutive quads with the same texture and stencil state into one indexed
+// draw call: normal and additive quads share one blend function, and only
+// opaque pictures (drawn with blending off) end a batch of their own.
 //
 // Needs a current GL context for its whole life (create it after the context,
 // destroy it before). Textures are uploaded on first use.
@@ -68,8 +69,8 @@ private:
 
     std::vector<QuadVertex> batch_;
     Texture2D* batchTexture_ = nullptr;
-    BlendMode batchBlend_ = BlendMode::Normal;
-    int boundBlend_ = -1;
+    bool batchOpaque_ = false;  // drawn with blending off
+    bool blending_ = true;
     GLuint boundTexture_ = 0;
 
     std::vector<StencilLevel> stencil_;

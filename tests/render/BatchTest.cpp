@@ -1,5 +1,5 @@
-// Batching: consecutive quads with the same texture, blend and stencil state
-// share one draw call.
+// Batching: consecutive quads with the same texture and stencil state share
+// one draw call, whatever their blend mode (see also BlendBatchTest.cpp).
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(BatchTest, HundredSpritesFromOneSheetAreOneDrawCall) {
     EXPECT_EQ(counters().quads, 100u);
 }
 
-TEST_F(BatchTest, EachChangeOfTextureBlendOrStencilStartsANewCall) {
+TEST_F(BatchTest, EachChangeOfTextureOrStencilStartsANewCallButAChangeOfBlendDoesNot) {
     struct Case {
         const char* name;
         std::function<void()> build;
@@ -70,12 +70,12 @@ TEST_F(BatchTest, EachChangeOfTextureBlendOrStencilStartsANewCall) {
              for (int i = 0; i < 50; ++i) otherSprite(i);
          },
          2, 100},
-        {"blend runs",
+        {"blend runs on one sheet",
          [&] {
              for (int i = 0; i < 30; ++i) sheetSprite(i)->setBlendMode(i / 10 == 1 ? eng::BlendMode::Additive
                                                                                  : eng::BlendMode::Normal);
          },
-         3, 30},
+         1, 30},
         {"a clipping node in the middle",
          [&] {
              for (int i = 0; i < 10; ++i) sheetSprite(i);

@@ -40,10 +40,18 @@ SHARED_STEP = 256
 
 # Play frames drawn in among the fish: flying coins (same z-order as the fish), the stun effect
 # (a child of its fish) and the catch pop-up digits (just below the fish). On the fish page they
-# join the fish's batch instead of splitting it; they move out of game-menu into fish-list1.
+# join the fish's batch instead of splitting it; they move out of game-menu into fish-list1,
+# and a copy of the star (the coins' trail particles) is added there.
 AMONG_FISH = (["coin-ingame (%d).png" % k for k in range(1, 6)] +
               ["stun-effect (%d).png" % k for k in range(1, 4)] +
               ["num-coin-play (%d).png" % d for d in range(11)])
+
+# Frames stored with a one-pixel copy of their edge around them and listed without it. The star's
+# edge is not fully transparent, and the trail particles stretch it: drawn from the loose file,
+# linear filtering past its edge meets the edge itself (clamped); on a page it would meet the
+# transparent padding and the particles' rims would come out a shade darker. They are packed after
+# the other frames, which keep their places (moved, they would sample the page a hair apart).
+EXTRUDED = {"star.png"}
 
 
 def page_of(sheet):
@@ -233,6 +241,9 @@ def build_frames():
 
     for name in AMONG_FISH:
         S["fish-list1"][name] = G.pop(name)
+    # The flying coins' star trails are drawn among the fish too; the loose star.png stays for
+    # the home menu's sparkles.
+    S["fish-list1"]["star.png"] = sheets.extrude(hud.star_png())
     return S
 
 
@@ -261,7 +272,7 @@ def main():
         done_pages.add(page_name)
         members = SHARED_PAGES.get(page_name, [name])
         if len(members) > 1:
-            size, placed_by_sheet = sheets.pack_shared({m: S[m] for m in members}, SHARED_STEP)
+            size, placed_by_sheet = sheets.pack_shared({m: S[m] for m in members}, SHARED_STEP, EXTRUDED)
         else:
             size, placed = sheets.pack(S[name])
             placed_by_sheet = {name: placed}
@@ -270,7 +281,8 @@ def main():
         save_png(page, os.path.join(out, page_name))
         for m in members:
             with open(os.path.join(out, m + ".plist"), "w", encoding="utf-8", newline="\n") as f:
-                f.write(sheets.plist_text(page_name, size, placed_by_sheet[m]))
+                listed = {n: sheets.inner(r) if n in EXTRUDED else r for n, r in placed_by_sheet[m].items()}
+                f.write(sheets.plist_text(page_name, size, listed))
             report.append((m, size, len(S[m])))
             log("  %-12s %4dx%-4d %3d frames on %s" % (m, size[0], size[1], len(S[m]), page_name))
             # A page the sheet had before it moved onto a shared one would be left behind unused.

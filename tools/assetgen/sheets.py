@@ -1,4 +1,5 @@
 """Sprite-sheet packing, the TexturePacker-style plist writer and the contact sheet."""
+import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 PAD = 2
@@ -25,12 +26,15 @@ def _shelf(items, W, H):
     return out
 
 
-def pack(frames, step=None):
+def pack(frames, step=None, last=()):
     """frames: dict key -> image (keys sortable).  Returns (page size, dict key -> (x, y, w, h)).
 
     Page sides are powers of two, or with step any multiple of step: a shared page is decoded
-    into memory whole, so its sides follow the frames more closely."""
-    items = sorted(frames.items(), key=lambda kv: (-kv[1].size[1], -kv[1].size[0], kv[0]))
+    into memory whole, so its sides follow the frames more closely. Keys in last go after all the
+    others, which then keep the places they had without them."""
+    order = lambda kv: (-kv[1].size[1], -kv[1].size[0], kv[0])  # noqa: E731
+    items = (sorted([kv for kv in frames.items() if kv[0] not in last], key=order) +
+             sorted([kv for kv in frames.items() if kv[0] in last], key=order))
     sizes = []
     dims = []
     if step:
@@ -50,11 +54,12 @@ def pack(frames, step=None):
     raise RuntimeError("frames do not fit on a %d page" % MAX_PAGE)
 
 
-def pack_shared(sheet_frames, step):
-    """sheet_frames: dict sheet -> (dict name -> image), all onto one page.
+def pack_shared(sheet_frames, step, last=()):
+    """sheet_frames: dict sheet -> (dict name -> image), all onto one page; last: frame names packed
+    after the others (see pack).
     Returns (page size, dict sheet -> (dict name -> (x, y, w, h))); frames of different sheets never overlap."""
     joined = {(sheet, name): img for sheet, frames in sheet_frames.items() for name, img in frames.items()}
-    size, placed = pack(joined, step)
+    size, placed = pack(joined, step, {key for key in joined if key[1] in last})
     out = {sheet: {} for sheet in sheet_frames}
     for (sheet, name), rect in placed.items():
         out[sheet][name] = rect
@@ -70,6 +75,17 @@ def page_image(size, frames, placed):
 
 def xml_escape(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def extrude(img):
+    """The picture with a one-pixel copy of its edge around it (see EXTRUDED in generate.py)."""
+    return Image.fromarray(np.pad(np.asarray(img.convert("RGBA")), ((1, 1), (1, 1), (0, 0)), mode="edge"), "RGBA")
+
+
+def inner(rect):
+    """The rectangle of an extruded picture without its copied edge."""
+    x, y, w, h = rect
+    return (x + 1, y + 1, w - 2, h - 2)
 
 
 def plist_text(png_name, size, placed):
