@@ -8,9 +8,9 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libpng-dev libsqlite3-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pil python3-numpy
+  python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core
   xvfb xauth libxtst6
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 # The Java bridge check needs a JDK; any installed one will do.
 if ! command -v javac >/dev/null 2>&1; then
