@@ -275,7 +275,7 @@ void GameScene::buildSupportBubbles() {
         WSprite* bubble = WSprite::create("buble.png");
         bubble->setName(formatName("support-bubble%d", item));
         const eng::Size size = bubble->getContentSize();
-        bubble->setPosition(win.width / 2 - 3 * size.width / 2 + 10 + i * (size.width + 10),
+        bubble->setPosition(win.width / 2 - 3 * size.width / 2 + 10 + static_cast<float>(i) * (size.width + 10),
                             win.height - 5 - size.height / 2);
         // Reacts on touch-down and lets the touch through to the sea as well.
         bubble->registerTouch();

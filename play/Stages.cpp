@@ -172,9 +172,9 @@ void GameScene::bonusMap(int kind) {
             const eng::Size size = fish->getContentSize();
             eng::Vec2 at;
             switch (i % 3) {
-            case 1: at = eng::Vec2(columnX - size.width / 2, win.height / 2); break;
-            case 0: at = eng::Vec2(columnX - 100 - size.width / 2, win.height / 2 + 100); break;
-            default: at = eng::Vec2(columnX - 100 - size.width / 2, win.height / 2 - 100); break;
+            case 1: at = eng::Vec2(static_cast<float>(columnX) - size.width / 2, win.height / 2); break;
+            case 0: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 + 100); break;
+            default: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 - 100); break;
             }
             if (i % 3 == 2) columnX = static_cast<int>(static_cast<float>(columnX) - size.width);
             if (i < 3) fish->setScale(1.2f);
@@ -206,7 +206,7 @@ void GameScene::bonusMap(int kind) {
     for (int bigKind : {13, 12, 11}) {
         fish = prepareBonusFish(bigKind, 1);
         const eng::Size size = fish->getContentSize();
-        const eng::Vec2 at(columnX - size.width / 2, win.height / 2);
+        const eng::Vec2 at(static_cast<float>(columnX) - size.width / 2, win.height / 2);
         columnX = static_cast<int>(static_cast<float>(columnX) - (size.width + 300.f));
         fish->setLimitRotate(720.f);
         fish->setDirection(at, eng::Vec2(win.width + size.width / 2, win.height / 2));
