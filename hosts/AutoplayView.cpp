@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/RunningScene.h"
 #include "engine/Scene.h"
-#include "home/HomeScene.h"
 #include "play/GameScene.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
@@ -106,12 +106,8 @@ const char* dialogName(Dialog d) {
 View look(eng::Scene* scene) {
     View v;
     if (!scene) return v;
-    // The scenes sit one level down in the engine scene made by their factories.
-    for (const eng::RefPtr<eng::Node>& child : scene->getChildren()) {
-        if (auto* play = dynamic_cast<GameScene*>(child.get())) v.play = play;
-        if (dynamic_cast<HomeScene*>(child.get())) v.screen = Screen::Home;
-    }
-    if (auto* play = dynamic_cast<GameScene*>(static_cast<eng::Node*>(scene))) v.play = play;
+    if (findHomeScene(scene)) v.screen = Screen::Home;
+    v.play = findPlayScene(scene);
     if (v.play) v.screen = Screen::Play;
 
     // First pass: the dialog on top.
