@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/WHelperAndroid.h"
 #include "toolkit/WSupport.h"
@@ -88,12 +89,12 @@ bool GameScene::init() {
     loadInfoGame();
 
     // The home scene's shop request is used up by this start, whether or not the shop opens.
-    if (!saved::kShop.get() || guideStep <= saved::kGuideShown) closeBoxShop();
+    if (!saved::kShop.get() || guideStep <= kGuideReminder) closeBoxShop();
     saved::kShop.set(false);
     closeTopup();
 
     offerDailyFreeMoney();
-    if (guideStep == saved::kGuideNeverShown) startGuide();
+    if (guideStep == kGuideStart) startGuide();
     buildTreasure();
 
     resumeGame();
