@@ -86,8 +86,7 @@ void GameScene::eatCoin(Fish* fish) {
 }
 
 void GameScene::growMoney(int amount) {
-    money = MoneyLedger::change(LedgerBalance::Money, amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, money,
-                                addSaturated(money, amount));
+    changeMoney(amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, addSaturated(money, amount));
     if (amount < 1) {
         moneyNumber->insertNumber(static_cast<float>(money));
         moneyNumber->setDestiny(static_cast<float>(money));

@@ -8,6 +8,7 @@
 //   Spawning.cpp      groups of fish from the pool
 //   Shooting.cpp      touches, bullets, nets and catch rolls
 //   Catches.cpp       payment for a catch, money changes, reward fly-ins, diary
+//   Balances.cpp      the one way to change money and coin (through the ledger)
 //   Laser.cpp         the laser beam
 //   Pause.cpp         pause, sound, saving, leaving, foreground hooks
 //   CannonChange.cpp  switching cannons
@@ -40,6 +41,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "play/MoneyLedger.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
 #include "sea/Gun.h"
@@ -115,6 +117,9 @@ public:
     // --- catches (Catches.cpp) ---
     void eatCoin(Fish* fish);
     void growMoney(int amount);
+    // --- balances (Balances.cpp): every change of `money` and `coin`, with its reason for the ledger ---
+    void changeMoney(LedgerReason reason, int after);
+    void changeCoin(LedgerReason reason, int after);
     void gift(int kind, eng::Vec2 from);
     void updateDiary(int kind);
 

@@ -77,7 +77,7 @@ void GameScene::updateRefill(float dt) {
         rebornCountdown -= dt;
         if (rebornCountdown < 0.f) {
             rebornCountdown = kRefillInterval;
-            money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, money + 1);
+            changeMoney(LedgerReason::Gift, money + 1);
             moneyNumber->insertNumber(static_cast<float>(money));
         }
     }

@@ -72,7 +72,7 @@ void GameScene::updateLevel(int amount) {
         }
         showQuaMan();
         expToLevel = experienceToFinish(level);
-        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Reward, coin, addSaturated(coin, kLevelUpCoins));
+        changeCoin(LedgerReason::Reward, addSaturated(coin, kLevelUpCoins));
 
         const eng::Vec2 coinBox(kCoinBoxX, kCoinBoxY);
         const float t = coinBox.distance(kLevelUpFrom) / kRewardFlySpeed;
