@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "play/SettingsBox.h"
 #include "toolkit/JavaInbound.h"
 
 float WIDTH = 0.f;
@@ -43,6 +44,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60.0);
     // Results from the Java side reach the running scene on the game thread.
     java_inbound::installFrameDrain();
+    SettingsBox::applyStoredVolumes();
     director.runWithScene(makeFirstScene(options_));
     return true;
 }

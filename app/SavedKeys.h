@@ -63,6 +63,9 @@ inline constexpr IntKey kIndexQuest{"index-quest", 1};
 inline constexpr BoolKey kSound{"KRVX_SOUND", true};
 inline constexpr BoolKey kShop{"shop", false};
 inline constexpr BoolKey kFirstTimeGame{"FIRST_TIME_GAME", true};
+// Volume settings in percent (0-100), on top of the sound switch "KRVX_SOUND".
+inline constexpr IntKey kMusicVolume{"key-music-volume", 100};
+inline constexpr IntKey kEffectsVolume{"key-effects-volume", 100};
 
 // Values of kGuide.
 inline constexpr int kGuideNeverShown = 0;

@@ -39,10 +39,19 @@ public:
                     float gain = 1.f);
     void stopAllEffects();
 
+    // The player's volume settings, 0..1, on top of the requests above: the
+    // music plays at its volume times the music level, each effect at its gain
+    // times the effects level. Both start at 1.
+    void setMusicLevel(float level);
+    float getMusicLevel() const { return musicLevel_; }
+    void setEffectsLevel(float level);
+    float getEffectsLevel() const { return effectsLevel_; }
+
     // Every call as text, for tests, whether or not the file was found:
     //   "music NAME loop" | "music NAME" (once) | "stop music" | "pause music" | "resume music"
     //   "volume V" (V clamped to 0..1, printed with %g: "volume 0", "volume 0.5")
     //   "effect NAME" | "effect NAME loop" | "stop effects"
+    //   "music level V" | "effects level V" (the settings, printed like the volume)
     const std::vector<std::string>& history() const { return history_; }
     void clearHistory() { history_.clear(); }
 
@@ -51,6 +60,7 @@ private:
     std::vector<std::string> history_;
     bool musicPlaying_ = false, musicPaused_ = false;
     float musicVolume_ = 1.f;
+    float musicLevel_ = 1.f, effectsLevel_ = 1.f;
     std::vector<std::string> reportedMissing_;  // names already logged as missing
     // Full path of a sound, "" (logged once per name) when it is not there.
     std::string resolve(const std::string& name);

@@ -60,6 +60,11 @@ public:
     void startAnimation() { stopped_ = false; }
     bool isAnimationStopped() const { return stopped_; }
 
+    // The game asks the host to end the program after the current frame
+    // (the home menu's quit question answered yes). reset() forgets it.
+    void requestEnd() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
     void mainLoop(float dt);
     uint64_t getTotalFrames() const { return frames_; }
 
@@ -100,6 +105,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool stopped_ = false;
+    bool endRequested_ = false;
     uint64_t frames_ = 0;
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;

@@ -49,6 +49,16 @@ public:
     // Sorted by key.
     std::vector<StoreEntry> dump();
 
+    // Scratch mode: from beginScratch() on, reads and sets go to an in-memory
+    // copy of the store taken at that moment; the file is left exactly as it
+    // was (no write, no checkpoint) until endScratch() throws the copy away
+    // and the store reads the file again. For play that must not count, such
+    // as the menu's demo. False when the store is closed, already in scratch
+    // mode, inside a transaction, or the copy cannot be made.
+    bool beginScratch();
+    void endScratch();
+    bool inScratch() const { return fileDb_ != nullptr; }
+
     // Sees every group of sets just before it lands: a set made outside a
     // transaction alone, the sets of an outermost transaction at its commit
     // (without those of inner ones that rolled back). For the crash tests'
@@ -80,6 +90,7 @@ public:
 private:
     Store() = default;
     sqlite3* db_ = nullptr;
+    sqlite3* fileDb_ = nullptr;  // the real store, set aside while in scratch mode
     std::string path_;
     int depth_ = 0;
     unsigned session_ = 0;  // counts open()s, so a Transaction outliving close() stays inert

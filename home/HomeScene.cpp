@@ -84,10 +84,14 @@ bool HomeScene::init() {
 
     buildMenu();
     buildDiary();
+    buildSettings();
+    buildQuitBox();
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame");
-    // Key events reach the layer; the home menu has no reaction of its own to them.
     eng::KeyboardListener* keys = eng::KeyboardListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::Back) onKeyBack();
+    };
     eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     playSound("anchor_fall.wav");
@@ -201,6 +205,7 @@ void HomeScene::showButton() {
             eng::Sequence::create(eng::MoveBy::create(half, eng::Vec2(0.f, kBobHeight)),
                                   eng::MoveBy::create(half, eng::Vec2(0.f, -kBobHeight)))));
     }
+    showSettingsButton();
 }
 
 void HomeScene::gotoGame() {

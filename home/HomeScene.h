@@ -20,6 +20,7 @@ class Label;
 class WSprite;
 class WButtonSprite;
 class NumberSprite;
+class SettingsBox;
 
 class HomeScene : public eng::Layer, public WJavaReceiver {
 public:
@@ -51,6 +52,16 @@ public:
     // One effect, when sound is on.
     void playSound(const std::string& name);
 
+    // The back key: closes the panel on top (settings, quit question, diary);
+    // with none open, asks "Quit?".
+    void onKeyBack();
+    void showQuitBox();
+    void closeQuitBox();
+    // "Yes" on the quit question: the store already holds everything, so the
+    // program can end after this frame.
+    void quitGame();
+    void showSettings();
+
     void voteGame();
     void getFreeCoin();
     void moreGame();
@@ -66,6 +77,11 @@ public:
     WSprite* getHistoryButton() const { return historyButton; }
     WSprite* getShopButton() const { return shopButton; }
     WSprite* getMoreGameButton() const { return moreGameButton; }
+    WSprite* getSettingsButton() const { return settingsButton; }
+    SettingsBox* getSettingsBox() const { return settingsBox; }
+    WSprite* getQuitBox() const { return quitBox; }
+    WButtonSprite* getQuitYesButton() const { return quitYesButton; }
+    WButtonSprite* getQuitNoButton() const { return quitNoButton; }
     const std::vector<WSprite*>& getMenuButtons() const { return menuButtons; }
     const std::vector<NumberSprite*>& getDiaryNumbers() const { return diaryNumbers; }
     WSprite* getLogo() const { return logo; }
@@ -87,6 +103,9 @@ public:
 private:
     void buildMenu();
     void buildDiary();
+    void buildQuitBox();
+    void buildSettings();
+    void showSettingsButton();
     WSprite* addMenuButton(const std::string& frame);
 
     // Non-owning: every piece below is a child of this layer (or of the diary box).
@@ -95,6 +114,11 @@ private:
     WSprite* historyButton = nullptr;
     WSprite* shopButton = nullptr;
     WSprite* moreGameButton = nullptr;
+    WSprite* settingsButton = nullptr;  // not one of the seven: pops in after them
+    SettingsBox* settingsBox = nullptr;
+    WSprite* quitBox = nullptr;
+    WButtonSprite* quitYesButton = nullptr;
+    WButtonSprite* quitNoButton = nullptr;
     std::vector<WSprite*> menuButtons;    // in building order: rate first, more games last
     std::vector<NumberSprite*> diaryNumbers;  // kind 1 first
     WSprite* logo = nullptr;

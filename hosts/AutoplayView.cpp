@@ -31,6 +31,8 @@ constexpr DialogKind kDialogs[] = {
     {"box-reminder.png", Dialog::Box, 9},   {"box-quest.png", Dialog::Quest, 5},
     {"box-pause.png", Dialog::Pause, 4},    {"box-shop.png", Dialog::Shop, 6},
     {"diary.png", Dialog::Diary, 5},
+    // The volume panel (over the pause dialog or the menu) and the quit question: the bot backs out.
+    {"box-settings.png", Dialog::Other, 10}, {"box-quit.png", Dialog::Other, 10},
 };
 
 struct Found {

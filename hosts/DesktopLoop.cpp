@@ -28,7 +28,7 @@ int runDesktopLoop(RunContext& c) {
 
     for (;;) {
         SDL_Event event;
-        bool quit = stopRequested();
+        bool quit = stopRequested() || director.isEndRequested();
         while (!quit && SDL_PollEvent(&event)) quit = !handleDesktopEvent(c, event);
         if (quit) {
             // The shown frame is gone after the swap: one more is drawn for the picture.

@@ -252,6 +252,10 @@ int runGame(Options o) {
     if (o.autoplay) {
         c.autoplay = std::make_unique<Autoplay>(o.hasSeed ? o.seed : long(c.startTime));
         eng::logLine("autoplay", "the bot plays");
+    } else {
+        c.demo = std::make_unique<IdleDemo>(c.app, o.hasSeed ? o.seed : long(c.startTime));
+        IdleDemo* demo = c.demo.get();
+        c.session->setInterceptor([demo](const eng::ScriptEvent& e) { return demo->onPlayerInput(e); });
     }
     if (!headlessLoop && !director.getRenderer() && !c.fellBack)
         director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
@@ -285,6 +289,7 @@ int runGame(Options o) {
         std::fflush(stdout);
     }
 
+    c.demo.reset();  // a demo still running gives the save back
     keepLoadedLibrariesForLeakReports();
     // Scenes and textures go while the GL context still exists.
     director.reset();

@@ -1,4 +1,5 @@
 // Headless: fixed 1/60 s steps as fast as the machine goes.
+#include "engine/Director.h"
 #include "hosts/RunContext.h"
 #include "hosts/Signals.h"
 
@@ -13,7 +14,7 @@ int runHeadlessLoop(RunContext& c) {
         c.beforeStep();
         c.step();
         c.afterStep();
-        const bool last = c.isLastFrame() || stopRequested();
+        const bool last = c.isLastFrame() || stopRequested() || eng::Director::instance().isEndRequested();
         // The renderer reads the back buffer, so the picture is taken before the swap.
         if (last) c.finalScreenshot();
         if (c.video.isOpen()) {

@@ -24,6 +24,7 @@ void RunContext::beforeStep() {
         // Once a minute of game time, what the bot has done.
         if (frame > 0 && frame % 3600 == 0) eng::logLine("autoplay", "%s", autoplay->summary(frame).c_str());
     }
+    if (demo) demo->beforeStep(frame);
 }
 
 void RunContext::step() {

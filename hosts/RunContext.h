@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/Autoplay.h"
+#include "hosts/IdleDemo.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
 #include "hosts/diagnostics/SaveLog.h"
@@ -31,6 +32,7 @@ struct RunContext {
     ScriptPlayer player;
     std::unique_ptr<Session> session;
     std::unique_ptr<Autoplay> autoplay;  // --autoplay
+    std::unique_ptr<IdleDemo> demo;      // the idle menu's demo (not with --autoplay)
     std::unique_ptr<SoakMonitor> soak;   // --soak-report
     std::unique_ptr<SaveLog> saveLog;    // --save-log
     std::unique_ptr<Timings> timings;    // --timings

@@ -24,10 +24,16 @@ void Session::apply(long frame, eng::ScriptEvent::Kind kind, eng::Vec2 point) {
     apply(e);
 }
 
+void Session::cancelTouch() {
+    if (touchDown_) eng::Director::instance().touchCancelled(kTouchId, last_);
+    touchDown_ = false;
+}
+
 void Session::apply(const eng::ScriptEvent& e) {
     using Kind = eng::ScriptEvent::Kind;
     eng::Director& d = eng::Director::instance();
     if (recorder_) recorder_->write(e);
+    if (interceptor_ && interceptor_(e)) return;
     switch (e.kind) {
         case Kind::Tap:
             if (touchDown_) d.touchCancelled(kTouchId, last_);

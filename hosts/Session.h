@@ -23,6 +23,12 @@ public:
     // event.frame is the number of frames run before it; it is recorded as given.
     void apply(const eng::ScriptEvent& event);
 
+    // Sees every event first (after it is recorded); returning true uses it up.
+    using Interceptor = std::function<bool(const eng::ScriptEvent& event)>;
+    void setInterceptor(Interceptor interceptor) { interceptor_ = std::move(interceptor); }
+    // Lifts a finger left on the screen without a release (cancelled, so nothing is tapped).
+    void cancelTouch();
+
     // Convenience for the desktop: one event of the given kind at `frame`.
     void apply(long frame, eng::ScriptEvent::Kind kind, eng::Vec2 point = {});
 
@@ -35,6 +41,7 @@ private:
     eng::Application* app_;
     Recorder* recorder_;
     ScreenshotFn screenshot_;
+    Interceptor interceptor_;
     bool touchDown_ = false;
     bool background_ = false;
     bool screenshotsOk_ = true;

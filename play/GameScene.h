@@ -42,6 +42,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "play/MoneyLedger.h"
+#include "play/SettingsBox.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
 #include "sea/Gun.h"
@@ -348,6 +349,8 @@ protected:
     eng::RefPtr<eng::ParticleSystem> levelUpParticles;
     eng::RefPtr<WSprite> selectedSupport;
     eng::RefPtr<WSprite> soundButton;
+    // The volume panel, a child of pauseBox (so it shows only over the pause dialog).
+    eng::RefPtr<SettingsBox> settingsBox;
     std::vector<eng::RefPtr<eng::Node>> traps;
     eng::RefPtr<Gun> gun;
     float spawnTimer = 0.f;

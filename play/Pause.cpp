@@ -54,6 +54,7 @@ void GameScene::resumeGame() {
     resumeNode(this);
     for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) (*it)->resume();
     pauseBox->setVisible(false);
+    if (settingsBox) settingsBox->closeBox();
     loadInfoGame();
 }
 
@@ -66,7 +67,10 @@ void GameScene::showBoxPause() {
 }
 
 void GameScene::onKeyBack() {
-    if (questBox && questBox->isVisible()) {
+    // The volume panel sits on the pause dialog: back closes it first, leaving play paused.
+    if (settingsBox && settingsBox->isVisibleInScene()) {
+        settingsBox->closeBox();
+    } else if (questBox && questBox->isVisible()) {
         closeBoxQuest();
     } else if (topUpBox && topUpBox->isVisible()) {
         closeTopup();

@@ -378,6 +378,19 @@ void GameScene::buildPauseBox() {
     });
     pauseBox->addChild(menu);
 
+    // Beside the sound switch: the volume panel, opened over the pause dialog.
+    WButtonSprite* settings = WButtonSprite::create("bt-settings1.png", "bt-settings2.png");
+    settings->setName("settings-button");
+    settings->setPosition(343, 92);
+    settings->setOnTouchFunc([this] {
+        playSound("sound-enter.wav");
+        settingsBox->openBox();
+    });
+    pauseBox->addChild(settings);
+    settingsBox = SettingsBox::create(nullptr);
+    settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
+    pauseBox->addChild(settingsBox.get(), 1);
+
     addChild(pauseBox.get(), 10);
     pauseBox->setVisible(false);
 }

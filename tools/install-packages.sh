@@ -11,6 +11,7 @@ packages=(
   python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core
   xvfb xauth libxtst6
   clang libclang-rt-14-dev clang-format clang-tidy
+  desktop-file-utils appstream dpkg-dev
 )
 # The Java bridge check needs a JDK; any installed one will do.
 if ! command -v javac >/dev/null 2>&1; then

@@ -37,7 +37,7 @@ Audio& Audio::instance() {
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : makeSilentAudio();
     // A new device starts where the game's requests left off.
-    backend_->setMusicVolume(musicVolume_);
+    backend_->setMusicVolume(musicVolume_ * musicLevel_);
 }
 
 AudioBackend& Audio::backend() {
@@ -90,7 +90,22 @@ void Audio::setBackgroundMusicVolume(float volume) {
     char text[32];
     std::snprintf(text, sizeof text, "volume %g", double(musicVolume_));
     history_.push_back(text);
-    backend().setMusicVolume(musicVolume_);
+    backend().setMusicVolume(musicVolume_ * musicLevel_);
+}
+
+void Audio::setMusicLevel(float level) {
+    musicLevel_ = clampUnit(level);
+    char text[40];
+    std::snprintf(text, sizeof text, "music level %g", double(musicLevel_));
+    history_.push_back(text);
+    backend().setMusicVolume(musicVolume_ * musicLevel_);
+}
+
+void Audio::setEffectsLevel(float level) {
+    effectsLevel_ = clampUnit(level);
+    char text[40];
+    std::snprintf(text, sizeof text, "effects level %g", double(effectsLevel_));
+    history_.push_back(text);
 }
 
 void Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
@@ -99,7 +114,7 @@ void Audio::playEffect(const std::string& name, bool loop, float pitch, float pa
     if (path.empty()) return;
     const float safePan = std::isnan(pan) ? 0.f : std::clamp(pan, -1.f, 1.f);
     const float safePitch = std::isfinite(pitch) && pitch > 0.f ? pitch : 1.f;
-    backend().playEffect(path, loop, safePitch, safePan, clampUnit(gain));
+    backend().playEffect(path, loop, safePitch, safePan, clampUnit(gain) * effectsLevel_);
 }
 
 void Audio::stopAllEffects() {

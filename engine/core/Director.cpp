@@ -120,6 +120,7 @@ bool Director::createView(const std::string& title, int width, int height) {
 
 void Director::reset() {
     next_ = nullptr;
+    endRequested_ = false;
     endScene(running_);
     touches_.clear();
     scheduler_->unscheduleAll();

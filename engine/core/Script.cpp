@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string_view>
+#include <type_traits>
+
+#include "engine/FloatText.h"
 
 namespace eng {
 
@@ -30,8 +32,9 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-template <class T>
-bool parseWhole(std::string_view text, T& value) {
+template <class Int>
+bool parseWhole(std::string_view text, Int& value) {
+    static_assert(std::is_integral_v<Int>, "floats go through floatFromText, the same on every build");
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -45,19 +48,13 @@ bool parseFrame(std::string_view text, long& frame) {
 }
 
 bool parseCoordinate(std::string_view text, float& value) {
-    return parseWhole(text, value) && std::isfinite(value);
+    return floatFromText(text, value);  // finite only
 }
 
 bool isHeaderKey(std::string_view key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
-}
-
-std::string formatFloat(float v) {
-    char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);  // shortest form that reads back the same
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 
 // Parses the words after the frame number into `e`; returns an error text or "".
@@ -168,10 +165,10 @@ ScriptParseResult parseScript(const std::string& text) {
 std::string formatScriptEvent(const ScriptEvent& e) {
     std::string out = std::to_string(e.frame) + ' ';
     switch (e.kind) {
-        case ScriptEvent::Kind::Tap: return out + "tap " + formatFloat(e.point.x) + ' ' + formatFloat(e.point.y);
-        case ScriptEvent::Kind::Down: return out + "down " + formatFloat(e.point.x) + ' ' + formatFloat(e.point.y);
-        case ScriptEvent::Kind::Move: return out + "move " + formatFloat(e.point.x) + ' ' + formatFloat(e.point.y);
-        case ScriptEvent::Kind::Up: return out + "up " + formatFloat(e.point.x) + ' ' + formatFloat(e.point.y);
+        case ScriptEvent::Kind::Tap: return out + "tap " + floatToText(e.point.x) + ' ' + floatToText(e.point.y);
+        case ScriptEvent::Kind::Down: return out + "down " + floatToText(e.point.x) + ' ' + floatToText(e.point.y);
+        case ScriptEvent::Kind::Move: return out + "move " + floatToText(e.point.x) + ' ' + floatToText(e.point.y);
+        case ScriptEvent::Kind::Up: return out + "up " + floatToText(e.point.x) + ' ' + floatToText(e.point.y);
         case ScriptEvent::Kind::KeyBack: return out + "key back";
         case ScriptEvent::Kind::Deactivate: return out + "deactivate";
         case ScriptEvent::Kind::Activate: return out + "activate";

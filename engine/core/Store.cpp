@@ -264,6 +264,7 @@ void Store::finalize() {
 }
 
 void Store::close() {
+    endScratch();
     if (!db_) return;
     if (depth_ > 0) logLine(kTag, "closing with an unfinished transaction; its sets are rolled back");
     finalize();
@@ -275,6 +276,49 @@ void Store::close() {
     marks_.clear();
     path_.clear();
     typeWarned_.clear();
+}
+
+bool Store::beginScratch() {
+    if (!db_ || fileDb_ || depth_ > 0) return false;
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        logLine(kTag, "no scratch copy: %s", copy ? sqlite3_errmsg(copy) : "out of memory");
+        sqlite3_close_v2(copy);
+        return false;
+    }
+    // The backup reads the file under a shared lock and writes only the copy.
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        logLine(kTag, "no scratch copy: %s", sqlite3_errstr(rc));
+        sqlite3_close_v2(copy);
+        return false;
+    }
+    finalize();
+    fileDb_ = db_;
+    db_ = copy;
+    if (!prepare()) {
+        logLine(kTag, "no scratch copy: %s", sqlite3_errmsg(db_));
+        endScratch();
+        return false;
+    }
+    ++session_;  // a Transaction begun on the file never ends on the copy
+    return true;
+}
+
+void Store::endScratch() {
+    if (!fileDb_) return;
+    if (depth_ > 0) logLine(kTag, "leaving scratch mode inside a transaction; its sets are dropped");
+    finalize();
+    sqlite3_close_v2(db_);
+    db_ = fileDb_;
+    fileDb_ = nullptr;
+    depth_ = 0;
+    pending_.clear();
+    marks_.clear();
+    ++session_;
+    if (!prepare()) logLine(kTag, "cannot read %s again after scratch mode: %s", path_.c_str(), sqlite3_errmsg(db_));
 }
 
 bool Store::ensureOpen() {
@@ -333,7 +377,9 @@ void Store::warnType(const std::string& key, const char* wanted, StoreType found
 
 void Store::set(const std::string& key, StoreType type, const std::string& value) {
     if (!ensureOpen() || !upsertStmt_) return;
-    if (observer_ && depth_ == 0) observer_({StoreEntry{key, type, value}});
+    // Scratch sets never reach the file, so the observer does not see them.
+    const bool observed = observer_ && !fileDb_;
+    if (observed && depth_ == 0) observer_({StoreEntry{key, type, value}});
     sqlite3_stmt* s = upsertStmt_;
     sqlite3_reset(s);
     bindText(s, 1, key);
@@ -343,7 +389,7 @@ void Store::set(const std::string& key, StoreType type, const std::string& value
     if (rc != SQLITE_DONE) {
         logLine(kTag, "saving %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
         if (depth_ > 0) setFailed_ = true;
-    } else if (observer_ && depth_ > 0) {
+    } else if (observed && depth_ > 0) {
         pending_.push_back(StoreEntry{key, type, value});
     }
     sqlite3_reset(s);

@@ -1,6 +1,7 @@
 // Sound through SDL_mixer: one music stream and a pool of effect channels.
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/SoundLimiter.h"
 
 #ifdef CORALNEST_HAVE_MIXER
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 namespace eng {
@@ -29,6 +31,7 @@ public:
         if (music_) Mix_FreeMusic(music_);
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -67,7 +70,22 @@ public:
     }
     void stopAllEffects() override { Mix_HaltChannel(-1); }
 
+    // The mix is made in float, where SDL adds channels without clamping; the
+    // limiter then brings every frame under full scale before the device's
+    // format is reached, so a loud effect over the music never clips.
+    void startLimiter(int rate) {
+        limiter_ = std::make_unique<SoundLimiter>(rate);
+        Mix_SetPostMix(&SdlAudio::limit, this);
+    }
+
 private:
+    static void limit(void* self, Uint8* stream, int bytes) {
+        auto* audio = static_cast<SdlAudio*>(self);
+        const int channels = 2;
+        audio->limiter_->process(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * channels), channels);
+    }
+    std::unique_ptr<SoundLimiter> limiter_;
+
     // Decoded once per file; a file that fails to decode is remembered as null
     // so the fault is logged once, not on every shot.
     Mix_Chunk* chunkFor(const std::string& path) {
@@ -91,14 +109,20 @@ std::unique_ptr<AudioBackend> makeSdlAudio() {
         logLine("audio", "no sound: %s; playing silently", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkBytes) != 0) {
+    // Float samples: see SdlAudio::startLimiter. SDL converts to the device's own format.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, 2, kChunkBytes, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         logLine("audio", "no sound device: %s; playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kEffectChannels);
+    int rate = kFrequency, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
     logLine("audio", "sound through SDL_mixer on \"%s\"", SDL_GetCurrentAudioDriver());
-    return std::make_unique<SdlAudio>();
+    auto audio = std::make_unique<SdlAudio>();
+    audio->startLimiter(rate);
+    return audio;
 }
 
 }  // namespace eng

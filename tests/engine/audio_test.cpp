@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,8 @@ protected:
         audio().setBackend(nullptr);
         audio().stopBackgroundMusic();
         audio().setBackgroundMusicVolume(1.f);
+        audio().setMusicLevel(1.f);
+        audio().setEffectsLevel(1.f);
         audio().clearHistory();
         eng::setLogSink({});
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
@@ -113,6 +116,37 @@ TEST_F(AudioTest, VolumeIsClampedAndForwarded) {
         EXPECT_TRUE(clamped >= 0.f && clamped <= 1.f) << text;
         EXPECT_EQ(calls_.lines.back(), "volume " + std::to_string(clamped));
     }
+}
+
+TEST_F(AudioTest, TheVolumeSettingsScaleWhatReachesTheDevice) {
+    // The foreground hooks' volume and the player's music level multiply;
+    // changing one keeps the other.
+    audio().setMusicLevel(0.5f);
+    EXPECT_EQ(calls_.lines.back(), "volume " + std::to_string(0.5f));
+    audio().setBackgroundMusicVolume(0.f);  // the app went to the background
+    EXPECT_EQ(calls_.lines.back(), "volume " + std::to_string(0.f));
+    audio().setBackgroundMusicVolume(1.f);
+    EXPECT_EQ(calls_.lines.back(), "volume " + std::to_string(0.5f)) << "back at the player's level, not full";
+    EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 1.f);
+
+    const std::string p = path("sound-coin.wav");
+    const std::vector<std::pair<float, std::string>> effects = {
+        {0.25f, "0.250000"}, {0.f, "0.000000"}, {3.f, "1.000000"}, {std::nanf(""), "0.000000"}};
+    for (const auto& [level, gain] : effects) {
+        audio().setEffectsLevel(level);
+        audio().playEffect("sound-coin.wav");
+        EXPECT_EQ(calls_.lines.back(), "effect " + p + " 1.000000 0.000000 " + gain) << level;
+    }
+    audio().setEffectsLevel(0.5f);
+    audio().playEffect("sound-coin.wav", false, 1.f, 0.f, 0.5f);
+    EXPECT_EQ(calls_.lines.back(), "effect " + p + " 1.000000 0.000000 0.250000");
+    EXPECT_EQ(audio().history().back(), "effect sound-coin.wav");
+    EXPECT_NE(std::find(audio().history().begin(), audio().history().end(), "effects level 0.5"),
+              audio().history().end());
+
+    // A new device starts at the current product too.
+    audio().setBackend(std::make_unique<RecordingBackend>(calls_));
+    EXPECT_EQ(calls_.lines.back(), "volume " + std::to_string(0.5f));
 }
 
 TEST_F(AudioTest, EffectsAreForwardedWithSaneParameters) {

@@ -377,3 +377,76 @@ TEST(StoreTypeNames, RoundTripAndRejectOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+class StoreScratchTest : public StoreTest {};
+
+TEST_F(StoreScratchTest, ScratchSetsAreReadBackButNeverReachTheFile) {
+    ASSERT_TRUE(store().open(file_.string()));
+    store().setIntegerForKey("key-money", 500);
+    store().setBoolForKey("KRVX_SOUND", true);
+    const std::string before = readBytes(file_);
+    const std::string walBefore = readBytes(file_.string() + "-wal");
+    std::vector<std::vector<StoreEntry>> observed;
+    store().setCommitObserver([&](const std::vector<StoreEntry>& g) { observed.push_back(g); });
+
+    ASSERT_TRUE(store().beginScratch());
+    EXPECT_TRUE(store().inScratch());
+    EXPECT_FALSE(store().beginScratch()) << "scratch mode does not nest";
+    EXPECT_EQ(store().getIntegerForKey("key-money"), 500) << "the copy starts from the saved values";
+    store().setIntegerForKey("key-money", 12345);
+    store().setStringForKey("demo-only", "x");
+    {
+        Store::Transaction save(store());
+        store().setBoolForKey("KRVX_SOUND", false);
+        save.commit();
+    }
+    EXPECT_EQ(store().getIntegerForKey("key-money"), 12345);
+    EXPECT_FALSE(store().getBoolForKey("KRVX_SOUND", true));
+    EXPECT_EQ(readBytes(file_), before);
+    EXPECT_EQ(readBytes(file_.string() + "-wal"), walBefore);
+    const auto rows = readDirectly(file_);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value, "true");
+    EXPECT_EQ(rows[1].value, "500");
+
+    store().endScratch();
+    EXPECT_FALSE(store().inScratch());
+    EXPECT_EQ(store().getIntegerForKey("key-money"), 500);
+    EXPECT_TRUE(store().getBoolForKey("KRVX_SOUND", false));
+    EXPECT_FALSE(store().hasKey("demo-only"));
+    EXPECT_TRUE(observed.empty()) << "scratch sets are not saves";
+    // Back on the file, sets land again.
+    store().setIntegerForKey("key-money", 501);
+    EXPECT_EQ(readDirectly(file_)[1].value, "501");
+    EXPECT_EQ(observed.size(), 1u);
+    store().setCommitObserver({});
+}
+
+TEST_F(StoreScratchTest, ATransactionCannotStraddleScratchMode) {
+    ASSERT_TRUE(store().open(file_.string()));
+    {
+        Store::Transaction open(store());
+        EXPECT_FALSE(store().beginScratch()) << "the file's transaction would be left open";
+        open.commit();
+    }
+    ASSERT_TRUE(store().beginScratch());
+    {
+        Store::Transaction left(store());
+        store().setIntegerForKey("key-coin", 99);
+        store().endScratch();
+        left.commit();  // belongs to the thrown-away copy: must not touch the file
+    }
+    EXPECT_FALSE(store().hasKey("key-coin"));
+    store().setIntegerForKey("key-coin", 3);
+    EXPECT_EQ(store().getIntegerForKey("key-coin"), 3);
+    // Closing in scratch mode closes the file too.
+    ASSERT_TRUE(store().beginScratch());
+    store().close();
+    EXPECT_FALSE(store().inScratch());
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(store().getIntegerForKey("key-coin"), 3);
+}
+
+}  // namespace

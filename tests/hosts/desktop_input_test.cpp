@@ -42,6 +42,7 @@ struct X {
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
     int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
 
     bool load() {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -56,7 +57,8 @@ struct X {
                get(x11, getAttributes, "XGetWindowAttributes") && get(x11, translate, "XTranslateCoordinates") &&
                get(x11, keycode, "XKeysymToKeycode") && get(x11, sync, "XSync") &&
                get(x11, setFocus, "XSetInputFocus") && get(x11, resize, "XResizeWindow") && get(xtst, fakeMotion, "XTestFakeMotionEvent") &&
-               get(xtst, fakeButton, "XTestFakeButtonEvent") && get(xtst, fakeKey, "XTestFakeKeyEvent");
+               get(xtst, fakeButton, "XTestFakeButtonEvent") && get(xtst, fakeKey, "XTestFakeKeyEvent") &&
+               get(x11, setErrorHandler, "XSetErrorHandler");
     }
 };
 
@@ -113,6 +115,10 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
                dir.file("game.out"), dir.file("game.err"));
     ASSERT_TRUE(game.started());
 
+    // A window can go between listing the tree and asking for its attributes (the
+    // game may make and drop a window while it picks its GL context): Xlib's default
+    // handler would end the test on that BadWindow, so errors only fail the call.
+    x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Display* d = x.openDisplay(display.c_str());
     ASSERT_NE(d, nullptr);
     Window window = 0;

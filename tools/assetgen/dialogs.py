@@ -457,8 +457,13 @@ def box_pause():
         ctx.set_source(rad(343, h - 189, 10, 44, [(0, "#9fe8ff", 0.35), (1, "#9fe8ff", 0)]))
         ctx.fill()
         plain_text(ctx, "Sound", 13, 343, h - 189 + 46, "#cfefff")
+        # settings well behind its button at (343, 92)
+        circle(ctx, 343, h - 92, 38)
+        ctx.set_source(rad(343, h - 92, 8, 38, [(0, "#9fe8ff", 0.35), (1, "#9fe8ff", 0)]))
+        ctx.fill()
+        plain_text(ctx, "Settings", 13, 343, h - 92 + 42, "#cfefff")
         icons.fish_glyph(ctx, 60, h - 60, 16, "#ffb52a")
-        icons.fish_glyph(ctx, 400, h - 50, 11, "#ff6a8a")
+        icons.fish_glyph(ctx, 410, 66, 11, "#ff6a8a")
         bubble_dots(ctx, [(80, 90, 4), (92, 74, 2.5), (396, 100, 3)], 0.6)
     return render(w, h, fn)
 
@@ -887,3 +892,126 @@ def ngoctrai(w=120, h=100):
             src(ctx, "#ffffff", 0.9)
             ctx.fill()
     return render(w, h, fn)
+
+
+# ---- settings, quit question, demo marker --------------------------------------------------
+
+BOX_SETTINGS = (420, 250)
+# Slider tracks in the settings panel, in the panel's own units from the bottom left (as the game
+# places things): each runs from SLIDER_X0 to SLIDER_X1 at its row's height.
+SLIDER_X0, SLIDER_X1 = 150, 320
+SLIDER_ROWS = {"Music": 150, "Effects": 88}
+
+
+def box_settings():
+    w, h = BOX_SETTINGS
+
+    def fn(ctx):
+        sea_panel(ctx, 0, 0, w, h, 26, seed=19)
+        dialog_title(ctx, "SETTINGS", w / 2, 40, 30)
+        for label, y_up in SLIDER_ROWS.items():
+            y = h - y_up
+            plain_text(ctx, label, 17, 34, y, "#ffffff", align="left")
+            rrect(ctx, SLIDER_X0 - 6, y - 7, SLIDER_X1 - SLIDER_X0 + 12, 14, 7)
+            ctx.set_source(lin(0, y - 7, 0, y + 7, [(0, "#041a33", 0.9), (1, "#0a3a66", 0.9)]))
+            ctx.fill_preserve()
+            src(ctx, "#ffd24a", 0.8)
+            ctx.set_line_width(1.6)
+            ctx.stroke()
+        plain_text(ctx, "Drag or tap a bar", 13, w / 2, h - 30, "#bff0ff")
+        bubble_dots(ctx, [(30, 60, 4), (42, 46, 2.5), (392, 64, 3)], 0.6)
+    return render(w, h, fn)
+
+
+def slider_knob(size=30):
+    def fn(ctx):
+        glossy_circle(ctx, size / 2, size / 2, size / 2 - 3, "#ffd24a", outline="#5a2a00")
+    return render(size, size, fn)
+
+
+def slider_fill(w=8, h=10):
+    """A strip stretched along the filled part of a slider track."""
+    def fn(ctx):
+        rrect(ctx, 0, 0, w, h, 4)
+        ctx.set_source(lin(0, 0, 0, h, [(0, "#9fe8ff"), (1, "#2a8ae0")]))
+        ctx.fill()
+    return render(w, h, fn)
+
+
+def sliders_icon(ctx, cx, cy, r, color="#ffffff", outline="#0b3b57"):
+    for i, (dy, kx) in enumerate(((-0.62, 0.35), (0.0, -0.4), (0.62, 0.1))):
+        y = cy + dy * r
+        ctx.move_to(cx - r, y)
+        ctx.line_to(cx + r, y)
+        src(ctx, outline)
+        ctx.set_line_width(r * 0.34)
+        ctx.stroke()
+        ctx.move_to(cx - r, y)
+        ctx.line_to(cx + r, y)
+        src(ctx, color)
+        ctx.set_line_width(r * 0.16)
+        ctx.stroke()
+        circle(ctx, cx + kx * r, y, r * 0.26)
+        src(ctx, color)
+        ctx.fill_preserve()
+        src(ctx, outline)
+        ctx.set_line_width(r * 0.1)
+        ctx.stroke()
+
+
+def settings_buttons(size=60):
+    return round_button(size, "#2a8ae0", lambda ctx, x, y, r: sliders_icon(ctx, x, y, r * 0.95), "#0b3b57")
+
+
+BOX_QUIT = (340, 200)
+
+
+def box_quit():
+    w, h = BOX_QUIT
+
+    def fn(ctx):
+        sea_panel(ctx, 0, 0, w, h, 24, seed=23)
+        dialog_title(ctx, "Quit?", w / 2, 44, 34)
+        plain_text(ctx, "Your progress is saved.", 16, w / 2, 88, "#ffffff")
+        icons.fish_glyph(ctx, 40, 48, 12, "#ffb52a")
+        bubble_dots(ctx, [(300, 50, 4), (310, 36, 2.5)], 0.6)
+    return render(w, h, fn)
+
+
+def text_demo(w=230, h=64):
+    def fn(ctx):
+        rrect(ctx, 2, 2, w - 4, h - 4, 16)
+        src(ctx, "#041a33", 0.7)
+        ctx.fill_preserve()
+        src(ctx, "#ffd24a", 0.9)
+        ctx.set_line_width(2)
+        ctx.stroke()
+        fancy_text(ctx, "DEMO", 28, w / 2, 24, fill=TITLE_FILL, outline=TITLE_LINE)
+        plain_text(ctx, "Tap to return to the menu", 12, w / 2, 49, "#bff0ff")
+    return render(w, h, fn)
+
+
+def app_icon(size):
+    """The desktop icon: a cannon's net over a fish in a rounded sea tile."""
+    def fn(ctx):
+        s = size / 256.0
+        rrect(ctx, 8 * s, 8 * s, 240 * s, 240 * s, 48 * s)
+        ctx.set_source(lin(0, 8 * s, 0, 248 * s, [(0, "#2a9ad8"), (0.55, "#0f4a80"), (1, "#082a52")]))
+        ctx.fill_preserve()
+        src(ctx, "#ffd24a")
+        ctx.set_line_width(max(1.5, 8 * s))
+        ctx.stroke()
+        icons.fish_glyph(ctx, 128 * s, 136 * s, 64 * s, "#ff8a2a")
+        circle(ctx, 128 * s, 132 * s, 92 * s)
+        src(ctx, "#e8ffff", 0.85)
+        ctx.set_line_width(max(1.0, 5 * s))
+        ctx.stroke()
+        for a in range(0, 180, 30):
+            dx, dy = math.cos(math.radians(a)) * 92 * s, math.sin(math.radians(a)) * 92 * s
+            ctx.move_to(128 * s - dx, 132 * s - dy)
+            ctx.line_to(128 * s + dx, 132 * s + dy)
+        src(ctx, "#e8ffff", 0.45)
+        ctx.set_line_width(max(0.8, 3 * s))
+        ctx.stroke()
+        bubble_dots(ctx, [(204 * s, 60 * s, 10 * s), (222 * s, 36 * s, 6 * s), (52 * s, 206 * s, 7 * s)], 0.7)
+    return render(size, size, fn)

@@ -28,6 +28,8 @@ from gfx import greyscale  # noqa: E402
 
 PLAY_SHEETS = ["shop-game", "box-event", "game-menu", "fish-list1", "fish-list2", "electric"]
 HOME_SHEETS = ["home-menu", "item"]
+# hicolor sizes installed for the desktop entry.
+DESKTOP_ICON_SIZES = [32, 48, 64, 128, 256]
 
 # Sheets that pack onto one page, named by the page. Every fish sits at the same z-order in the
 # order it was added, so fish of two pages interleave and each change of page ends a draw batch;
@@ -139,6 +141,12 @@ def build_frames():
         180, 56, "RESUME", "#2ac06a", icon=lambda ctx, x, y, r: __import__("icons").play_triangle(ctx, x, y, r * 1.1, "#ffffff", "#063a1a"))
     G["bt-menu1.png"], G["bt-menu2.png"] = dialogs.label_button(180, 56, "MENU", "#ff9a2a")
     G["bt-sound1.png"], G["bt-sound2.png"] = dialogs.sound_buttons()
+    # The volume settings, shared by the pause dialog and the home menu.
+    settings_frames = {"box-settings.png": dialogs.box_settings(), "slider-knob.png": dialogs.slider_knob(),
+                       "slider-fill.png": dialogs.slider_fill()}
+    settings_frames["bt-settings1.png"], settings_frames["bt-settings2.png"] = dialogs.settings_buttons(60)
+    G.update(settings_frames)
+    G["text-demo.png"] = dialogs.text_demo()
     G["box-quest.png"] = dialogs.box_quest()
     G["bt-ok (1).png"], G["bt-ok (2).png"] = dialogs.label_button(130, 50, "OK", "#2ac06a")
     G["complete-task.png"] = dialogs.complete_task()
@@ -211,6 +219,10 @@ def build_frames():
     Hm["khobau (2).png"] = B["khobau (2).png"]
     Hm["khobau (3).png"] = B["khobau (3).png"]
     Hm["bt-x1.png"], Hm["bt-x2.png"] = x1, x2
+    Hm.update(settings_frames)
+    Hm["box-quit.png"] = dialogs.box_quit()
+    Hm["bt-yes1.png"], Hm["bt-yes2.png"] = dialogs.label_button(120, 50, "YES", "#2ac06a")
+    Hm["bt-no1.png"], Hm["bt-no2.png"] = dialogs.label_button(120, 50, "NO", "#e8402a")
     Hm["small-tienca.png"] = mermaid
     for d in range(10):
         Hm["num-money (%d).png" % d] = G["num-money (%d).png" % d]
@@ -231,6 +243,8 @@ def save_png(img, path):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default="assets", help="output folder (flat)")
+    ap.add_argument("--desktop", default=os.path.join(HERE, "..", "..", "desktop"),
+                    help="folder of the desktop install's files (icons go to icons/<size>/)")
     ap.add_argument("--contact", default=os.path.join(HERE, "contact-sheet.png"), help="contact sheet path")
     args = ap.parse_args()
     out = args.out
@@ -289,6 +303,12 @@ def main():
     for n, data in sounds.all_sounds().items():
         with open(os.path.join(out, n), "wb") as f:
             f.write(data)
+
+    log("desktop icons ...")
+    for size in DESKTOP_ICON_SIZES:
+        folder = os.path.join(args.desktop, "icons", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        save_png(dialogs.app_icon(size), os.path.join(folder, "coralnest.png"))
 
     log("contact sheet ...")
     sections = []

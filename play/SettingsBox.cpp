@@ -1,0 +1,172 @@
+#include "play/SettingsBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "toolkit/WButtonSprite.h"
+
+namespace {
+
+// Bars in the panel's own units (origin bottom left), drawn into "box-settings.png".
+constexpr float kBarX0 = 150.f;
+constexpr float kBarX1 = 320.f;
+constexpr float kRowY[SettingsBox::kRows] = {150.f, 88.f};
+// A touch this far above or below a bar (or past its ends) still moves it: fingers are wide.
+constexpr float kGrabMargin = 18.f;
+constexpr float kPercentX = 368.f;
+constexpr float kPercentScale = 0.5f;
+constexpr int kMaxPercent = 100;
+
+const saved::IntKey& keyOf(SettingsBox::Row row) {
+    return row == SettingsBox::kMusic ? saved::kMusicVolume : saved::kEffectsVolume;
+}
+
+}  // namespace
+
+SettingsBox* SettingsBox::create(std::function<void()> onClose) {
+    auto* box = eng::makePooled<SettingsBox>();
+    box->onClose = std::move(onClose);
+    return box;
+}
+
+bool SettingsBox::init() {
+    if (!WSprite::init()) return false;
+    setFrame("box-settings.png", true);
+    setBindingRect(false);
+    registerTouch();
+
+    for (Row row : {kMusic, kEffects}) {
+        WSprite* fill = WSprite::create("slider-fill.png");
+        fill->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+        fill->setPosition(kBarX0, kRowY[row]);
+        addChild(fill);
+        fills[row] = fill;
+
+        WSprite* knob = WSprite::create("slider-knob.png");
+        addChild(knob);
+        knobs[row] = knob;
+
+        eng::Label* label = eng::Label::createWithBMFont("font-normal.fnt", "100%");
+        label->setScale(kPercentScale);
+        label->setPosition(kPercentX, kRowY[row]);
+        addChild(label);
+        percentLabels[row] = label;
+    }
+
+    closeButton = WButtonSprite::create("bt-x1.png", "bt-x2.png");
+    const eng::Size size = getContentSize();
+    closeButton->setPosition(size.width - 18.f, size.height - 18.f);
+    closeButton->setOnTouchFunc([this] { closeBox(); });
+    addChild(closeButton);
+
+    setVisible(false);
+    return true;
+}
+
+int SettingsBox::storedPercent(Row row) {
+    const saved::IntKey& key = keyOf(row);
+    const int stored = key.get();
+    if (stored < 0 || stored > kMaxPercent) {
+        ENG_LOG("SettingsBox: stored %s %d is outside 0-100; using %d", key.name, stored, key.fallback);
+        return key.fallback;
+    }
+    return stored;
+}
+
+void SettingsBox::applyStoredVolumes() {
+    eng::Audio& audio = eng::Audio::instance();
+    audio.setMusicLevel(float(storedPercent(kMusic)) / kMaxPercent);
+    audio.setEffectsLevel(float(storedPercent(kEffects)) / kMaxPercent);
+}
+
+void SettingsBox::openBox() {
+    for (Row row : {kMusic, kEffects}) {
+        percents[row] = storedPercent(row);
+        showRow(row);
+    }
+    dragging = -1;
+    setVisible(true);
+}
+
+void SettingsBox::closeBox() {
+    if (!isVisible()) return;
+    if (dragging >= 0) storeRow(Row(dragging));  // a drag the close cut short
+    dragging = -1;
+    setVisible(false);
+    if (onClose) {
+        std::function<void()> callback = onClose;  // a copy: the callback may rebuild the menu
+        callback();
+    }
+}
+
+void SettingsBox::setPercent(Row row, int percent) {
+    applyRow(row, percent);
+    storeRow(row);
+}
+
+void SettingsBox::storeRow(Row row) {
+    if (keyOf(row).get() != percents[row]) keyOf(row).set(percents[row]);
+}
+
+void SettingsBox::applyRow(Row row, int percent) {
+    const int clamped = std::clamp(percent, 0, kMaxPercent);
+    percents[row] = clamped;
+    eng::Audio& audio = eng::Audio::instance();
+    if (row == kMusic)
+        audio.setMusicLevel(float(clamped) / kMaxPercent);
+    else
+        audio.setEffectsLevel(float(clamped) / kMaxPercent);
+    showRow(row);
+}
+
+void SettingsBox::showRow(Row row) {
+    const float t = float(percents[row]) / kMaxPercent;
+    knobs[row]->setPosition(kBarX0 + (kBarX1 - kBarX0) * t, kRowY[row]);
+    const float fillWidth = fills[row]->getContentSize().width;
+    fills[row]->setScaleX(fillWidth > 0.f ? (kBarX1 - kBarX0) * t / fillWidth : 0.f);
+    fills[row]->setVisible(percents[row] > 0);
+    percentLabels[row]->setString(std::to_string(percents[row]) + "%");
+}
+
+eng::Vec2 SettingsBox::barPoint(Row row, int percent) const {
+    const float t = float(std::clamp(percent, 0, kMaxPercent)) / kMaxPercent;
+    return convertToWorldSpace(eng::Vec2(kBarX0 + (kBarX1 - kBarX0) * t, kRowY[row]));
+}
+
+int SettingsBox::rowAt(eng::Vec2 local) const {
+    for (Row row : {kMusic, kEffects}) {
+        if (local.x >= kBarX0 - kGrabMargin && local.x <= kBarX1 + kGrabMargin &&
+            std::fabs(local.y - kRowY[row]) <= kGrabMargin)
+            return row;
+    }
+    return -1;
+}
+
+void SettingsBox::dragTo(eng::Vec2 local) {
+    if (dragging < 0) return;
+    // Heard at once, stored when the finger lifts: one write per gesture, not one per move.
+    const float t = std::clamp((local.x - kBarX0) / (kBarX1 - kBarX0), 0.f, 1.f);
+    applyRow(Row(dragging), int(std::lround(t * kMaxPercent)));
+}
+
+bool SettingsBox::onTouchBegan(eng::Touch* touch, eng::Event* event) {
+    const bool claimed = WSprite::onTouchBegan(touch, event);
+    dragging = claimed ? rowAt(convertToNodeSpace(touch->getLocation())) : -1;
+    dragTo(convertToNodeSpace(touch->getLocation()));
+    return claimed;
+}
+
+void SettingsBox::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    if (isVisibleInScene()) dragTo(convertToNodeSpace(touch->getLocation()));
+}
+
+void SettingsBox::onTouchEnded(eng::Touch* touch, eng::Event* event) {
+    if (isVisibleInScene()) dragTo(convertToNodeSpace(touch->getLocation()));
+    if (dragging >= 0) storeRow(Row(dragging));
+    dragging = -1;
+    WSprite::onTouchEnded(touch, event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The volume settings panel: music and effects, 0-100 % each, kept in the
+// store and handed to the audio player as they change. The pause dialog and
+// the home menu each build one; while shown it takes every touch (a modal
+// panel), and a tap or drag on a bar sets that bar's volume from the touch's x.
+//
+// The sound switch ("KRVX_SOUND") keeps its meaning: off is silence whatever
+// the volumes say; the volumes only scale what the switch lets through.
+
+#include <functional>
+
+#include "app/SavedKeys.h"
+#include "toolkit/WSprite.h"
+
+namespace eng {
+class Label;
+}  // namespace eng
+class WButtonSprite;
+
+class SettingsBox : public WSprite {
+public:
+    enum Row { kMusic = 0, kEffects = 1 };
+    static constexpr int kRows = 2;
+
+    // Frames "box-settings.png", "slider-knob.png", "slider-fill.png" and
+    // "bt-x1.png"/"bt-x2.png" must be loaded. Built closed; `onClose` runs
+    // after the panel has hidden itself (close button or closeBox).
+    static SettingsBox* create(std::function<void()> onClose);
+    bool init() override;
+
+    void openBox();
+    void closeBox();
+
+    // The stored percent of a row, clamped to 0-100 (a bad value is logged once per read and shown as 100).
+    static int storedPercent(Row row);
+    // Reads both settings and hands them to the audio player (start-up, and after a store change).
+    static void applyStoredVolumes();
+
+    // Stores, applies and shows one row's volume (clamped to 0-100).
+    void setPercent(Row row, int percent);
+    int getPercent(Row row) const { return percents[row]; }
+    // Design-space point on a row's bar at `percent` (for tests and the bot).
+    eng::Vec2 barPoint(Row row, int percent) const;
+    WButtonSprite* getCloseButton() const { return closeButton; }
+    eng::Label* getPercentLabel(Row row) const { return percentLabels[row]; }
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+
+private:
+    // The row whose bar (with a knob's margin) holds the panel-space point, or -1.
+    int rowAt(eng::Vec2 local) const;
+    void dragTo(eng::Vec2 local);
+    void showRow(Row row);
+    // Sets, hears and shows a row's volume without storing it.
+    void applyRow(Row row, int percent);
+    void storeRow(Row row);
+
+    std::function<void()> onClose;
+    int percents[kRows] = {100, 100};
+    int dragging = -1;  // the row under the finger, -1 when none
+    // Non-owning: children of this panel.
+    WSprite* knobs[kRows] = {nullptr, nullptr};
+    WSprite* fills[kRows] = {nullptr, nullptr};
+    eng::Label* percentLabels[kRows] = {nullptr, nullptr};
+    WButtonSprite* closeButton = nullptr;
+};
