@@ -223,6 +223,12 @@ protected:
     static eng::Animate* animateFrames(const std::vector<std::string>& frameNames, float delay);
     // The star trail that follows a flying reward.
     eng::ParticleSystem* createRewardTrail(eng::Vec2 position);
+    // A reward flying from `from` to a balance box (RewardFlyIn.cpp): the star
+    // trail, and `icon` (added here) which starts the money count and the coin
+    // sound as it lands. `afterTrail`, when set, runs once the trail has gone.
+    // Returns the trail.
+    eng::ParticleSystem* flyReward(WSprite* icon, eng::Vec2 from, eng::Vec2 to,
+                                   std::function<void()> afterTrail = nullptr);
     // The free-money box paying `amount` (tag 999, modal, tap collects).
     WSprite* showFreeCoinBox(int amount);
     void showTomorrowBox();

@@ -20,7 +20,6 @@ namespace {
 constexpr int kLevelUpCoins = 3;
 // The level-up stars and coin fly from the middle of the screen to the coin box.
 const eng::Vec2 kLevelUpFrom(400.f, 240.f);
-constexpr float kTrailLinger = 0.5f;
 // Seconds of the wave and of the new background's reveal (they move together).
 constexpr float kMapChangeSeconds = 5.f;
 constexpr float kWaveFrameSeconds = 0.2f;
@@ -52,8 +51,6 @@ int arrowKind(int i) {
     return 2;
 }
 
-float randomRewardScale() { return static_cast<float>(lrand48() % 2) * 0.1f + 0.5f; }
-
 }  // namespace
 
 void GameScene::updateLevel(int amount) {
@@ -74,22 +71,9 @@ void GameScene::updateLevel(int amount) {
         expToLevel = experienceToFinish(level);
         changeCoin(LedgerReason::Reward, addSaturated(coin, kLevelUpCoins));
 
-        const eng::Vec2 coinBox(kCoinBoxX, kCoinBoxY);
-        const float t = coinBox.distance(kLevelUpFrom) / kRewardFlySpeed;
-        levelUpParticles = createRewardTrail(kLevelUpFrom);
-        levelUpParticles->runAction(eng::Sequence::create(
-            eng::MoveTo::create(t, coinBox), eng::DelayTime::create(kTrailLinger), eng::Hide::create(),
-            eng::CallFunc::create([this] { loadInfoGame(); }), eng::RemoveSelf::create(true)));
-
-        WSprite* icon = WSprite::create("icon-xo.png");
-        icon->setPosition(kLevelUpFrom);
-        icon->setScale(randomRewardScale());
-        addChild(icon, 1);
-        icon->runAction(eng::Sequence::create(eng::MoveTo::create(t, coinBox), eng::CallFunc::create([this] {
-                                                  moneyNumber->countTo(static_cast<float>(money));
-                                                  playSound("sound-coin.wav");
-                                              }),
-                                              eng::RemoveSelf::create(true)));
+        // The save follows once the trail has gone.
+        levelUpParticles = flyReward(WSprite::create("icon-xo.png"), kLevelUpFrom, eng::Vec2(kCoinBoxX, kCoinBoxY),
+                                     [this] { loadInfoGame(); });
     }
     const long long percent = expToLevel > 0 ? static_cast<long long>(exp) * 100 / expToLevel : 0;
     stageBar->setPercentage(static_cast<float>(percent));
