@@ -70,7 +70,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     }
     for (const auto& l : mine) removeEventListener(l.get());
     if (recursive) {
-        const auto children = node->getChildren();  // a copy: nothing may change it meanwhile, but be safe
+        // A copy: nothing may change it meanwhile, but be safe.
+        const auto children = node->getChildren();  // NOLINT(performance-unnecessary-copy-initialization)
         for (const auto& child : children) removeEventListenersForTarget(child.get(), true);
     }
 }
