@@ -72,7 +72,6 @@ TEST_F(SupportItemsTest, AnEmptyBubbleGivesNoMarkerAndTheTouchFiresTheGunInstead
     saved::setSuport(3, 0);
     GameScene& s = start();
     const int moneyBefore = Access::money(s);
-    Fish* fish = placeFish(4, {400, 300});
 
     dragItem(3, {400, 300});
     EXPECT_EQ(Dialogs::selectedSupport(s), nullptr);
@@ -82,7 +81,6 @@ TEST_F(SupportItemsTest, AnEmptyBubbleGivesNoMarkerAndTheTouchFiresTheGunInstead
     advance(8.f);
     EXPECT_EQ(Access::supportCounts(s)[2], 0);
     EXPECT_EQ(saved::getSuport(3), 0);
-    (void)fish;
 
     // Paused, no bubble gives a marker.
     Access::isBusy(s) = true;
