@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "app/StartHook.h"
 #include "engine/Application.h"
@@ -110,8 +111,15 @@ void installWindowFactory(RunContext& c) {
 
 }  // namespace
 
-int runGame(Options o) {
-    // Checks of everything the user named, before anything starts.
+namespace {
+
+// A phase that does not end the run returns this instead of an exit status.
+constexpr int kGoOn = -1;
+
+// Checks of everything the user named, before anything starts: the log file,
+// the script or replay (whose header may supply the seed and date) and the
+// asset folder.
+int readInputs(Options& o, eng::ScriptParseResult& script, std::string& assets) {
     if (!o.log.empty()) {
         if (std::FILE* f = std::fopen(o.log.c_str(), "a")) {
             std::fclose(f);
@@ -120,7 +128,6 @@ int runGame(Options o) {
         }
         eng::setLogFile(o.log);
     }
-    eng::ScriptParseResult script;
     if (!o.script.empty()) {
         std::string text;
         if (!readWholeFile(o.script, text)) return argumentError("cannot read the script " + o.script);
@@ -132,7 +139,7 @@ int runGame(Options o) {
         std::string error;
         if (!loadReplay(o.replay, o, script, error)) return argumentError(error);
     }
-    std::string assets = o.assetsDir;
+    assets = o.assetsDir;
     if (!assets.empty()) {
         if (!std::filesystem::is_directory(assets)) return argumentError("no asset folder " + assets);
         if (!looksLikeAssets(assets)) eng::logLine("host", "%s has no string.xml; is it the asset folder?", assets.c_str());
@@ -140,9 +147,12 @@ int runGame(Options o) {
         assets = findAssetsDir();
         if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
     }
+    return kGoOn;
+}
 
-    RunContext c;
-    c.options = o;
+// The clock, the seed and the files the run writes (record, soak report, save
+// log); the options are final after this.
+int openOutputs(RunContext& c, Options o, const eng::ScriptParseResult& script) {
     c.startTime = o.startClock >= 0 ? std::time_t(o.startClock) : eng::Clock::instance().nowSeconds();
     if (o.hasDate) eng::Clock::instance().pinDate(o.date);
     // A recording replays exactly only with the seed the game used.
@@ -173,16 +183,20 @@ int runGame(Options o) {
         if (!c.saveLog->isOpen()) return argumentError("cannot write the save log " + o.saveLog);
     }
     if (o.timings) c.timings = std::make_unique<Timings>();
-    c.options = o;
+    c.options = std::move(o);
     c.player = ScriptPlayer(script.events);
     installStopSignals();
+    return kGoOn;
+}
 
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+// The asset search path and the saved game (in memory when there is no data folder).
+int openSave(RunContext& c, const std::string& assets) {
+    const Options& o = c.options;
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{assets + "/"});
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
 
-    // The saved game.
     std::string error;
     if (dataDir.empty()) {
         eng::logLine("host", "no data folder (no HOME); progress will not be saved");
@@ -199,15 +213,21 @@ int runGame(Options o) {
         return argumentError(error);
     }
     if (c.recorder.isOpen()) c.recorder.writeNote("saved-state", savedStateDigest());
+    return kGoOn;
+}
 
+// Sound and drawing: a window, or headless (asked for, or no display found).
+// True for the headless frame loop.
+bool startPlatform(RunContext& c) {
+    const Options& o = c.options;
     // Sound: SDL on the desktop; silent when muted, headless or without a device.
     const bool wantsWindow = !o.headless;
     eng::Audio::instance().setBackend(o.mute || !wantsWindow ? nullptr : eng::makeSdlAudio());
 
-    // Drawing.
     eng::Director& director = eng::Director::instance();
     c.pinTime = o.headless;
     if (wantsWindow) {
+        std::string error;
         if (!c.video.startVideo("", error)) {
             eng::logLine("host", "no display (%s); running headless offscreen instead", error.c_str());
             c.fellBack = true;
@@ -229,7 +249,12 @@ int runGame(Options o) {
         installWindowFactory(c);
     }
     if (o.noRender) eng::logLine("host", "no drawing (--no-render)");
+    return headlessLoop;
+}
 
+// The application, the input session, and the bot or the idle-menu demo.
+void startApplication(RunContext& c, bool headlessLoop) {
+    const Options& o = c.options;
     StartOptions start;
     start.hasSeed = o.hasSeed;
     start.seed = o.seed;
@@ -257,6 +282,7 @@ int runGame(Options o) {
         IdleDemo* demo = c.demo.get();
         c.session->setInterceptor([demo](const eng::ScriptEvent& e) { return demo->onPlayerInput(e); });
     }
+    eng::Director& director = eng::Director::instance();
     if (!headlessLoop && !director.getRenderer() && !c.fellBack)
         director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
 
@@ -264,8 +290,11 @@ int runGame(Options o) {
         if (c.options.frames < 0) c.options.frames = kFallbackFrames;
         if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
     }
-    const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+}
 
+// What the run left to say: the bot's summary, the soak verdict, timings,
+// unplayed script lines, the end of the record. Sets c.failed on a fault.
+void reportRun(RunContext& c) {
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
     if (c.timings) c.timings->print();
@@ -273,11 +302,11 @@ int runGame(Options o) {
         eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
                      c.frame - 1);
     eng::logLine("host", "ran %ld frames (%llu with the game running)", c.frame,
-                 static_cast<unsigned long long>(director.getTotalFrames()));
+                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
     if (!c.session->screenshotsOk()) c.failed = true;
     if (c.recorder.isOpen()) c.recorder.writeNote("frames", std::to_string(c.frame));
     if (c.recorder.isOpen() && !c.recorder.close()) {
-        eng::logLine("host", "the record %s is incomplete", o.record.c_str());
+        eng::logLine("host", "the record %s is incomplete", c.options.record.c_str());
         c.failed = true;
     }
     if (c.fellBack) {
@@ -288,10 +317,13 @@ int runGame(Options o) {
             std::printf("coralnest: no display, so the game ran headless for %ld frames\n", c.frame);
         std::fflush(stdout);
     }
+}
 
+void shutDown(RunContext& c) {
     c.demo.reset();  // a demo still running gives the save back
     keepLoadedLibrariesForLeakReports();
     // Scenes and textures go while the GL context still exists.
+    eng::Director& director = eng::Director::instance();
     director.reset();
     director.setViewFactory(nullptr);
     c.video.close();
@@ -299,6 +331,24 @@ int runGame(Options o) {
     c.saveLog.reset();
     eng::Store::instance().close();
     SDL_Quit();
+}
+
+}  // namespace
+
+int runGame(Options o) {
+    eng::ScriptParseResult script;
+    std::string assets;
+    if (const int status = readInputs(o, script, assets); status != kGoOn) return status;
+    RunContext c;
+    if (const int status = openOutputs(c, std::move(o), script); status != kGoOn) return status;
+    if (const int status = openSave(c, assets); status != kGoOn) return status;
+    const bool headlessLoop = startPlatform(c);
+    startApplication(c, headlessLoop);
+
+    const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+
+    reportRun(c);
+    shutDown(c);
     if (loopStatus != 0) return loopStatus;
     return c.failed ? 1 : 0;
 }
