@@ -7,7 +7,7 @@ DiaryDay openDiaryDay(const eng::CalendarDate& date) {
     DiaryDay out;
     out.today = dateString(date);
     out.diaryIndex = kCountDiary.get();
-    if (out.diaryIndex < 0 || out.diaryIndex >= INT_MAX - 1) {
+    if (out.diaryIndex < 0 || out.diaryIndex >= kDiaryDayLimit) {
         eng::logLine("coralnest", "saved diary day %d is out of range; starting the diary again", out.diaryIndex);
         out.diaryIndex = 0;
     }
@@ -33,7 +33,7 @@ DiaryDay openDiaryDay(const eng::CalendarDate& date) {
         migration.commit();
     }
     for (int kind = kFishKinds; kind >= 1; --kind) {
-        out.counts.emplace_back(kind, readFishDiary(kind, out.diaryIndex));
+        out.counts.emplace_back(kind, readFishDiary(kind, out.diaryIndex, !sameDay));
     }
     kCountDiary.set(out.diaryIndex);
     store.setStringForKey(dateTimeIndexKey(out.diaryIndex), out.today);

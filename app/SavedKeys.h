@@ -21,6 +21,10 @@
 //  - a day key is read from the separated form, else from the old form unless
 //    another date of the year gives the same old key (then it is not trusted).
 // Nothing is deleted or rewritten, so nothing stored is lost.
+//
+// An edited or damaged store may hold any number: every number is clamped to
+// what play can produce when it is read, with one log line, so no later
+// arithmetic starts from a value it cannot handle.
 
 #include <climits>
 #include <string>
@@ -33,10 +37,20 @@
 
 namespace saved {
 
+// `value` read from `key`, moved into [lowest, highest] with a log line when outside.
+inline int clampedRead(const std::string& key, int value, int lowest, int highest) {
+    if (value >= lowest && value <= highest) return value;
+    const int fixed = value < lowest ? lowest : highest;
+    eng::logLine("coralnest", "saved '%s' = %d is out of range; using %d", key.c_str(), value, fixed);
+    return fixed;
+}
+
 struct IntKey {
     const char* name;
     int fallback;
-    int get() const { return eng::Store::instance().getIntegerForKey(name, fallback); }
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+    int get() const { return clampedRead(name, eng::Store::instance().getIntegerForKey(name, fallback), lowest, highest); }
     void set(int value) const { eng::Store::instance().setIntegerForKey(name, value); }
 };
 
@@ -48,24 +62,38 @@ struct BoolKey {
 };
 
 // --- plain keys ---------------------------------------------------------------
-inline constexpr IntKey kMoney{"key-money", 500};
-inline constexpr IntKey kCoin{"key-coin", 10};
-inline constexpr IntKey kLevel{"key-level", 1};
-inline constexpr IntKey kExp{"key-exp", 0};
+// Ranges: what play can write. Levels stop far below where the experience
+// target (200 x (1 + ... + level)) would leave the int range.
+inline constexpr int kLevelMax = 4000;
+inline constexpr int kCannonCount = 9;
+inline constexpr int kDamageLevelMax = 20;
+inline constexpr int kSpeedLevelMax = 10;
+inline constexpr int kFreeBoxesMax = 5;
+
+inline constexpr IntKey kMoney{"key-money", 500, 0, INT_MAX};
+inline constexpr IntKey kCoin{"key-coin", 10, 0, INT_MAX};
+inline constexpr IntKey kLevel{"key-level", 1, 1, kLevelMax};
+inline constexpr IntKey kExp{"key-exp", 0, 0, INT_MAX};
 // Laser charge 0..999.
-inline constexpr IntKey kPower{"key-power", 0};
+inline constexpr IntKey kPower{"key-power", 0, 0, 999};
 // Seconds until the chest gift, stored truncated toward zero.
-inline constexpr IntKey kCurrentSec{"key-current-sec", 600};
+inline constexpr IntKey kCurrentSec{"key-current-sec", 600, 0, 600};
+// Read through readGuide(): only three values are meaningful.
 inline constexpr IntKey kGuide{"key_guide", 0};
-inline constexpr IntKey kMoneyReborn{"money-reborn", 200};
-inline constexpr IntKey kChangeGun{"key-change-gun", 1};
-inline constexpr IntKey kUnlockGun{"KR_UNLOCK_GUN", 7};
+// 200 + 25 x the refill goods owned.
+inline constexpr IntKey kMoneyReborn{"money-reborn", 200, 200, INT_MAX};
+inline constexpr IntKey kChangeGun{"key-change-gun", 1, 1, kCannonCount};
+inline constexpr IntKey kUnlockGun{"KR_UNLOCK_GUN", 7, 1, kCannonCount};
+// openDiaryDay checks it (an unusable day restarts the diary rather than clamping).
 inline constexpr IntKey kCountDiary{"count-diary", 0};
-inline constexpr IntKey kIndexQuest{"index-quest", 1};
+// A stored diary day at or past this (or below 0) starts the diary again.
+inline constexpr int kDiaryDayLimit = INT_MAX - 1;
+inline constexpr IntKey kIndexQuest{"index-quest", 1, 1, INT_MAX};
 inline constexpr BoolKey kSound{"KRVX_SOUND", true};
 inline constexpr BoolKey kShop{"shop", false};
 inline constexpr BoolKey kFirstTimeGame{"FIRST_TIME_GAME", true};
-// Volume settings in percent (0-100), on top of the sound switch "KRVX_SOUND".
+// Volume settings in percent (0-100), on top of the sound switch "KRVX_SOUND"; a value
+// outside that range means full volume (the settings box checks it).
 inline constexpr IntKey kMusicVolume{"key-music-volume", 100};
 inline constexpr IntKey kEffectsVolume{"key-effects-volume", 100};
 
@@ -74,21 +102,39 @@ inline constexpr int kGuideNeverShown = 0;
 inline constexpr int kGuideShown = 6;
 inline constexpr int kGuideFinished = 7;
 
+// Any other stored value (a damaged store) would leave play in a guide step
+// that never comes, where the cannon cannot fire: it counts as finished.
+inline int readGuide() {
+    const int value = kGuide.get();
+    if (value == kGuideNeverShown || value == kGuideShown || value == kGuideFinished) return value;
+    eng::logLine("coralnest", "saved '%s' = %d is no guide state; the guide counts as finished", kGuide.name, value);
+    return kGuideFinished;
+}
+
 // --- numbered keys ------------------------------------------------------------
 inline std::string numberedKey(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 inline std::string dameGunLevelKey(int gun) { return numberedKey("DAME_GUN_LEVEL", gun); }
 inline std::string speedGunLevelKey(int gun) { return numberedKey("SPEED_GUN_LEVEL", gun); }
 inline constexpr int kGunLevelDefault = 1;
-inline int getDameGunLevel(int gun) { return eng::Store::instance().getIntegerForKey(dameGunLevelKey(gun), kGunLevelDefault); }
-inline int getSpeedGunLevel(int gun) { return eng::Store::instance().getIntegerForKey(speedGunLevelKey(gun), kGunLevelDefault); }
+inline int getDameGunLevel(int gun) {
+    const std::string key = dameGunLevelKey(gun);
+    return clampedRead(key, eng::Store::instance().getIntegerForKey(key, kGunLevelDefault), 1, kDamageLevelMax);
+}
+inline int getSpeedGunLevel(int gun) {
+    const std::string key = speedGunLevelKey(gun);
+    return clampedRead(key, eng::Store::instance().getIntegerForKey(key, kGunLevelDefault), 1, kSpeedLevelMax);
+}
 inline void setDameGunLevel(int gun, int level) { eng::Store::instance().setIntegerForKey(dameGunLevelKey(gun), level); }
 inline void setSpeedGunLevel(int gun, int level) { eng::Store::instance().setIntegerForKey(speedGunLevelKey(gun), level); }
 
 // Support items 1-4: three each of 1-3 to start with, none of 4.
 inline std::string suportKey(int item) { return numberedKey("key-suport", item); }
 inline int suportDefault(int item) { return item >= 1 && item <= 3 ? 3 : 0; }
-inline int getSuport(int item) { return eng::Store::instance().getIntegerForKey(suportKey(item), suportDefault(item)); }
+inline int getSuport(int item) {
+    const std::string key = suportKey(item);
+    return clampedRead(key, eng::Store::instance().getIntegerForKey(key, suportDefault(item)), 0, INT_MAX);
+}
 inline void setSuport(int item, int count) { eng::Store::instance().setIntegerForKey(suportKey(item), count); }
 
 // --- dates ------------------------------------------------------------------
@@ -139,13 +185,51 @@ inline constexpr int kMaxMigratedDays = 10000;
 
 inline int diarySplitFrom() { return eng::Store::instance().getIntegerForKey(kDiarySplitFrom, INT_MAX); }
 
-// Count of fish `kind` caught on diary day `day`, 0 when never written.
-inline int readFishDiary(int kind, int day) {
+// Every other (kind, day) whose stored-form key is the same as (kind, day)'s.
+inline std::vector<std::pair<int, int>> fishDiaryAliases(int kind, int day) {
+    std::vector<std::pair<int, int>> out;
+    const std::string digits = std::to_string(kind) + std::to_string(day);
+    for (std::size_t cut = 1; cut < digits.size(); ++cut) {
+        const std::string k = digits.substr(0, cut), d = digits.substr(cut);
+        if (k.size() > 2 || d.size() > 9 || (d.size() > 1 && d[0] == '0')) continue;
+        const int otherKind = std::stoi(k), otherDay = std::stoi(d);
+        if (otherKind < 1 || otherKind > kFishKinds || (otherKind == kind && otherDay == day)) continue;
+        out.emplace_back(otherKind, otherDay);
+    }
+    return out;
+}
+
+// The stored form of a day this build counts in the separated form, which an
+// older build played in between. Not trusted when it may be another pair's
+// count that this build wrote there (as the first start never lets a new day
+// inherit an older day's count through a shared key).
+inline int readFishDiaryStoredForm(int kind, int day) {
+    eng::Store& store = eng::Store::instance();
+    const std::string old = fishDiaryKey(kind, day);
+    if (!store.hasKey(old)) return 0;
+    const int value = store.getIntegerForKey(old, 0);
+    for (const auto& [otherKind, otherDay] : fishDiaryAliases(kind, day)) {
+        const std::string split = fishDiarySplitKey(otherKind, otherDay);
+        if (store.hasKey(split) && store.getIntegerForKey(split, 0) == value) return 0;
+    }
+    return value;
+}
+
+// Count of fish `kind` caught on diary day `day`, 0 when never written. A day
+// opened for the first time (`newDay`) was played by no build: its stored
+// form can only hold another pair's count.
+inline int readFishDiary(int kind, int day, bool newDay = false) {
     eng::Store& store = eng::Store::instance();
     const std::string split = fishDiarySplitKey(kind, day);
-    if (store.hasKey(split)) return store.getIntegerForKey(split, 0);
-    if (day < diarySplitFrom()) return store.getIntegerForKey(fishDiaryKey(kind, day), 0);
-    return 0;
+    int count = 0;
+    if (store.hasKey(split)) {
+        count = store.getIntegerForKey(split, 0);
+    } else if (day < diarySplitFrom()) {
+        count = store.getIntegerForKey(fishDiaryKey(kind, day), 0);
+    } else if (!newDay) {
+        count = readFishDiaryStoredForm(kind, day);
+    }
+    return clampedRead(split, count, 0, INT_MAX);
 }
 inline void writeFishDiary(int kind, int day, int count) {
     eng::Store& store = eng::Store::instance();
@@ -214,9 +298,13 @@ inline bool isDayKeyAmbiguous(const std::string& date) {
 inline int readFreeBoxes(const std::string& date) {
     eng::Store& store = eng::Store::instance();
     const std::string split = dayKeySplit(date);
-    if (store.hasKey(split)) return store.getIntegerForKey(split, 0);
-    if (isDayKeyAmbiguous(date)) return 0;
-    return store.getIntegerForKey(dayKey(date), 0);
+    int count = 0;
+    if (store.hasKey(split)) {
+        count = store.getIntegerForKey(split, 0);
+    } else if (!isDayKeyAmbiguous(date)) {
+        count = store.getIntegerForKey(dayKey(date), 0);
+    }
+    return clampedRead(split, count, 0, kFreeBoxesMax);
 }
 inline void writeFreeBoxes(const std::string& date, int count) {
     eng::Store& store = eng::Store::instance();

@@ -39,3 +39,8 @@ void platformPurchaseResult(int kind, int amount) { java_inbound::deliverPurchas
 void platformDeactivate() { java_inbound::deliverDeactivate(); }
 
 void platformActivate() { java_inbound::deliverActivate(); }
+
+void platformQuit() {
+    eng::logLine("main", "quitting: the game is saved first");
+    java_inbound::deliverDeactivate();
+}

@@ -21,3 +21,6 @@ eng::Application* startHook(const StartOptions& options);
 void platformPurchaseResult(int kind, int amount);
 void platformDeactivate();
 void platformActivate();
+// The program is about to end (window closed, SIGTERM, SIGINT): the running
+// scene saves as when the app goes to the background.
+void platformQuit();

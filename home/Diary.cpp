@@ -1,6 +1,8 @@
 // The catch diary: one page per day played, 13 counts a page, paged with
 // wrap-around in both directions.
 
+#include <algorithm>
+
 #include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -52,14 +54,11 @@ void HomeScene::buildDiary() {
 
     diaryDateLabel = eng::Label::createWithBMFont("font-normal.fnt", "00/00/0000");
     diaryDateLabel->setScale(kDateScale);
-    const float placeholderWidth = diaryDateLabel->getContentSize().width;
-    diaryDateLabel->setPosition(placeholderWidth * kDateScale + 20, H - 35);
+    diaryPlaceholderWidth = diaryDateLabel->getContentSize().width * kDateScale;
+    diaryDateLabel->setPosition(diaryPlaceholderWidth + 20, H - 35);
     diaryBox->addChild(diaryDateLabel);
-    const eng::Vec2 date = diaryDateLabel->getPosition();
 
     diaryPreviousButton = WButtonSprite::create("button-diary (1).png", "button-diary (2).png");
-    diaryPreviousButton->setPosition(
-        date.x - placeholderWidth * kDateScale / 2 - diaryPreviousButton->getContentSize().width / 2 - 5, date.y - 3);
     diaryPreviousButton->setOnTouchFunc([this] {
         loadDiary(-1);
         playSound(kEnterSound);
@@ -71,6 +70,7 @@ void HomeScene::buildDiary() {
         loadDiary(1);
         playSound(kEnterSound);
     });
+    diaryNextButton->setFlippedX(true);
     diaryBox->addChild(diaryNextButton);
 
     diaryCloseButton = WButtonSprite::create("bt-x1.png", "bt-x2.png");
@@ -83,12 +83,6 @@ void HomeScene::buildDiary() {
     diaryBox->addChild(diaryCloseButton);
 
     loadDiary(0);
-
-    // Placed against the date actually shown, which may be shorter than the placeholder.
-    const float shownWidth = diaryDateLabel->getContentSize().width;
-    diaryNextButton->setPosition(
-        date.x + shownWidth * kDateScale / 2 + diaryNextButton->getContentSize().width / 2 + 5, date.y - 3);
-    diaryNextButton->setFlippedX(true);
 
     WSprite* decoration = WSprite::create("small-tienca.png");
     decoration->setScale(1.3f);
@@ -115,4 +109,18 @@ void HomeScene::loadDiary(int step) {
         }
         diaryNumbers[i]->insertNumber(static_cast<float>(count));
     }
+    placeDiaryButtons();
+}
+
+void HomeScene::placeDiaryButtons() {
+    if (!diaryPreviousButton || !diaryNextButton) return;
+    const eng::Vec2 date = diaryDateLabel->getPosition();
+    const float shownWidth = diaryDateLabel->getContentSize().width * kDateScale;
+    // Previous keeps its place on the placeholder unless a wider date would reach it;
+    // next follows the end of each date, short or long, so none runs under it.
+    const float leftWidth = std::max(diaryPlaceholderWidth, shownWidth);
+    diaryPreviousButton->setPosition(
+        date.x - leftWidth / 2 - diaryPreviousButton->getContentSize().width / 2 - 5, date.y - 3);
+    diaryNextButton->setPosition(date.x + shownWidth / 2 + diaryNextButton->getContentSize().width / 2 + 5,
+                                 date.y - 3);
 }

@@ -76,8 +76,9 @@ bool HomeScene::init() {
     addChild(background);
 
     int lastDay = saved::kCountDiary.get();
-    if (lastDay < 0) {
-        ENG_LOG("HomeScene: stored diary day %d is negative, showing day 0", lastDay);
+    // The play scene restarts such a diary at day 0 too (and paging past INT_MAX would overflow).
+    if (lastDay < 0 || lastDay >= saved::kDiaryDayLimit) {
+        ENG_LOG("HomeScene: stored diary day %d is out of range, showing day 0", lastDay);
         lastDay = 0;
     }
     diaryPage = diaryLastPage = lastDay;

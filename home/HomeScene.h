@@ -46,6 +46,8 @@ public:
     void closeDiary();
     // Moves `step` days (-1 back, +1 forward, 0 stay), wrapping both ways, and refills the page.
     void loadDiary(int step);
+    // Puts the paging buttons beside the date now shown.
+    void placeDiaryButtons();
 
     // Only writes "KRVX_SOUND" and swaps the switch picture; no sound is started or stopped.
     void turnSound();
@@ -129,6 +131,7 @@ private:
     WButtonSprite* diaryPreviousButton = nullptr;
     WButtonSprite* diaryNextButton = nullptr;
     WButtonSprite* diaryCloseButton = nullptr;
+    float diaryPlaceholderWidth = 0.f;  // drawn width of the "00/00/0000" the date was laid out on
     std::string today;          // "day/month/year", no leading zeros
     float chestSpeed = 0.f;     // points per second, downwards
     int diaryPage = 0;          // diary day shown

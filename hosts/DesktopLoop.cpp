@@ -31,6 +31,7 @@ int runDesktopLoop(RunContext& c) {
         bool quit = stopRequested() || director.isEndRequested();
         while (!quit && SDL_PollEvent(&event)) quit = !handleDesktopEvent(c, event);
         if (quit) {
+            c.quitRequested = true;
             // The shown frame is gone after the swap: one more is drawn for the picture.
             if (!c.options.screenshot.empty()) {
                 c.beforeStep();

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "app/StartHook.h"
@@ -19,6 +17,7 @@
 #include "engine/Script.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "hosts/InputFile.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -43,13 +42,6 @@ int argumentError(const std::string& message) {
 
 std::string formatDate(const eng::CalendarDate& d) {
     return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string absolute(const std::string& path) {
@@ -129,8 +121,8 @@ int readInputs(Options& o, eng::ScriptParseResult& script, std::string& assets) 
         eng::setLogFile(o.log);
     }
     if (!o.script.empty()) {
-        std::string text;
-        if (!readWholeFile(o.script, text)) return argumentError("cannot read the script " + o.script);
+        std::string text, error;
+        if (!readInputFile(o.script, "script", text, error)) return argumentError(error);
         script = eng::parseScript(text);
         if (!script.ok) return argumentError(o.script + ": " + script.error);
         takeScriptHeader(o, script);
@@ -346,6 +338,8 @@ int runGame(Options o) {
     startApplication(c, headlessLoop);
 
     const int loopStatus = c.fellBack || headlessLoop ? runHeadlessLoop(c) : runDesktopLoop(c);
+    // Whatever changed since the last periodic save would be lost otherwise.
+    if (c.quitRequested) platformQuit();
 
     reportRun(c);
     shutDown(c);

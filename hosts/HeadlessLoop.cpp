@@ -14,7 +14,8 @@ int runHeadlessLoop(RunContext& c) {
         c.beforeStep();
         c.step();
         c.afterStep();
-        const bool last = c.isLastFrame() || stopRequested() || eng::Director::instance().isEndRequested();
+        c.quitRequested = stopRequested() || eng::Director::instance().isEndRequested();
+        const bool last = c.isLastFrame() || c.quitRequested;
         // The renderer reads the back buffer, so the picture is taken before the swap.
         if (last) c.finalScreenshot();
         if (c.video.isOpen()) {

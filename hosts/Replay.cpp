@@ -2,18 +2,19 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Store.h"
+#include "hosts/InputFile.h"
 
 namespace host {
 
 namespace {
 
 constexpr const char* kEndKey = "frames";
+// 31 December 9999, 23:59:59 UTC.
+constexpr long kLatestClock = 253402300799L;
 
 // 64-bit FNV-1a: stable across builds and machines, enough to tell states apart.
 struct Fnv {
@@ -82,12 +83,8 @@ std::string savedStateDigest() {
 }
 
 bool loadReplay(const std::string& path, Options& o, eng::ScriptParseResult& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the recording " + path;
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readInputFile(path, "recording", text, error)) return false;
     script = eng::parseScript(text);
     if (!script.ok) {
         error = path + ": " + script.error;
@@ -119,7 +116,8 @@ bool loadReplay(const std::string& path, Options& o, eng::ScriptParseResult& scr
     if (const std::string* sandbox = headerValue(script, "sandbox-store")) o.sandboxStore = *sandbox == "yes";
     if (const std::string* clock = headerValue(script, "clock")) {
         long seconds = 0;
-        if (!parseLong(*clock, seconds) || seconds < 0) {
+        // Past the year 9999 the calendar and the frame clock's arithmetic give out.
+        if (!parseLong(*clock, seconds) || seconds < 0 || seconds > kLatestClock) {
             error = path + ": bad clock in the header";
             return false;
         }

@@ -41,6 +41,7 @@ struct RunContext {
     bool fellBack = false;       // asked for a window, ran headless
     bool failed = false;         // something asked for was not delivered
     bool pinTime = false;        // headless: the clock follows the frames
+    bool quitRequested = false;  // ended by a closed window, a stop signal or the game itself, not by --frames
     std::time_t startTime = 0;
 
     // The scripted input of the current frame (and the clock), before its step.

@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl-C and SIGTERM end the run cleanly (store closed, screenshot written)
+// Ctrl-C and SIGTERM end the run cleanly (game saved, store closed, screenshot written)
 // instead of killing it mid-frame.
 
 namespace host {

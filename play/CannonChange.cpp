@@ -35,6 +35,7 @@ void GameScene::changeGun(int step) {
     }
 
     if (guideStep == kGuideCannonLesson) showGuide();
+    updateShotCost(newType);
 
     if (isReady) {
         // Down out of sight, swap, back up; the gun cannot fire until open() has run.

@@ -38,9 +38,11 @@ void GameScene::eatCoin(Fish* fish) {
     if (reward > 0) {
         NumberSprite* popUp =
             NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-        popUp->setPosition(at.x, at.y + 20);
-        addChild(popUp);
         popUp->insertNumber(static_cast<float>(reward), true);
+        // A fish at the edge of the sea still shows its whole number.
+        const float right = winSize().width - popUp->getWidth();
+        popUp->setPosition(std::clamp(at.x, 0.f, std::max(right, 0.f)), at.y + 20);
+        addChild(popUp, kPopUpZ);
         popUp->runAction(eng::Sequence::create(eng::MoveBy::create(kPopUpSeconds, eng::Vec2(0, kPopUpRise)),
                                                eng::RemoveSelf::create(true)));
 
@@ -90,6 +92,6 @@ void GameScene::gift(int kind, eng::Vec2 from) {
 
 void GameScene::updateDiary(int kind) {
     for (auto& [pairKind, count] : diaryCounts) {
-        if (pairKind == kind) ++count;
+        if (pairKind == kind) count = addSaturated(count, 1);
     }
 }

@@ -113,7 +113,7 @@ WSprite* GameScene::showFreeCoinBox(int amount) {
     box->setUserData(amount);
     box->setOnTouchFunc([this, box] { giftOff(box); });
     box->setPosition(win.width / 2, win.height / 2);
-    addChild(box, 9);
+    addChild(box, kBoxZ);
 
     NumberSprite* number = NumberSprite::createNumberSprite(7, "big-num (%d).png", "big-num (%d).png");
     number->insertNumber(static_cast<float>(amount));
@@ -135,7 +135,7 @@ void GameScene::showTomorrowBox() {
     box->setOnTouchFunc([box] { box->removeFromParent(); });
     box->runAction(eng::Sequence::create(eng::DelayTime::create(1.f),
                                          eng::CallFunc::create([box] { box->enableTouch(true); })));
-    addChild(box, 9);
+    addChild(box, kBoxZ);
 }
 
 void GameScene::pauseNode(eng::Node* node) {

@@ -58,6 +58,20 @@
 class GameScene : public WScene, public WJavaReceiver {
 public:
     // --- constants shared by the play-scene files ---
+    // Drawing layers of play: fish at 1 under the bullets and nets at 2; the
+    // item bubbles with their counts and the cannon bar's captions over the
+    // nets (and, added after it, over the cannon); the pop-up numbers of
+    // catches and gifts over everything that swims or is thrown.
+    static constexpr int kNetZ = 2;
+    static constexpr int kHudZ = 3;
+    static constexpr int kPopUpZ = 4;
+    // Drawing layers above play: every effect, banner and pop-up number of play
+    // lies at z-order 10 or below; the free-money boxes and the first-play
+    // guide lie above them, the dialogs and prize panels above those, and a
+    // prize panel's result text over its panel.
+    static constexpr int kBoxZ = 19;
+    static constexpr int kDialogZ = 20;
+    static constexpr int kDialogTextZ = 21;
     // Tag of a free-money box: at most one is on screen at a time.
     static constexpr int kFreeCoinBoxTag = 999;
     // Where flying money and coin rewards go.
@@ -131,6 +145,8 @@ public:
     // --- support items (SupportItems.cpp) ---
     void chooseSuportItem(int item);
     void checkItemSuport(WSprite* marker);
+    // A marker let go where it was picked up goes back unused.
+    void putBackSuportItem();
     float createEffect(int item, eng::Vec2 position);
     void blockEffect(eng::Node* marker);
     // Run 8 s after a trap is set: takes the marker out of `traps`.
@@ -241,6 +257,11 @@ protected:
     void buildBackground();
     void buildScreen();
     void buildCannonBar();
+    // Captions of the cannon bar (BarCaptions.cpp): the cost of a shot on the
+    // cannon's stand, and what the countdown beside the gold balance leads to.
+    void buildBarCaptions();
+    void updateShotCost(int gunType);
+    void updateRefillCaption();
     void buildSupportBubbles();
     void buildStageBox();
     void buildPrizeWheels();
@@ -352,6 +373,12 @@ protected:
     eng::RefPtr<NumberSprite> coinNumber;
     eng::RefPtr<NumberSprite> stageNumber;
     eng::RefPtr<NumberSprite> rebornNumber;
+    eng::RefPtr<eng::LayerColor> shotCostTag;     // backdrop of the two below
+    eng::RefPtr<eng::Sprite> shotCostIcon;
+    eng::RefPtr<eng::Label> shotCostLabel;
+    eng::RefPtr<eng::LayerColor> refillCaptionTag;
+    eng::RefPtr<eng::Label> refillCaption;
+    int refillCaptionShown = -1;  // threshold shown while the refill is idle; 0 while it runs; -1 none yet
     eng::RefPtr<eng::ParticleSystem> levelUpParticles;
     eng::RefPtr<WSprite> selectedSupport;
     eng::RefPtr<WSprite> soundButton;

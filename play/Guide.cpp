@@ -57,7 +57,7 @@ void GameScene::startGuide() {
     mask->addChild(guideShade.get());
     guideStencil = eng::Node::create();
     mask->setStencil(guideStencil.get());
-    addChild(mask, 9);
+    addChild(mask, kBoxZ);
     showGuide();
 }
 
@@ -191,7 +191,7 @@ void GameScene::showGuide() {
         guideHand = frameSprite("guide-hand.png");
         guideHand->setAnchorPoint(eng::Vec2(0.1f, 0.9f));
         guideHand->setPosition(win.width / 2 - 80, win.height - 60);
-        addChild(guideHand.get(), 9);
+        addChild(guideHand.get(), kBoxZ);
         guideHand->runAction(eng::RepeatForever::create(eng::Sequence::create(
             eng::MoveBy::create(1.f, eng::Vec2(0.f, -200.f)), eng::MoveBy::create(0.01f, eng::Vec2(0.f, 200.f)))));
         break;
@@ -204,7 +204,7 @@ void GameScene::showGuide() {
         reminder->registerTouch();
         reminder->setBindingRect(false);
         reminder->setOnTouchFunc([reminder] { reminder->removeFromParent(); });
-        addChild(reminder, 9);
+        addChild(reminder, kBoxZ);
         if (guideHand) {
             guideHand->stopAllActions();
             guideHand->setVisible(false);

@@ -84,6 +84,7 @@ void GameScene::updateRefill(float dt) {
     if (static_cast<int>(rebornCountdown) != rebornNumber->getNumber()) {
         rebornNumber->insertNumber(rebornCountdown);
     }
+    updateRefillCaption();
 }
 
 void GameScene::updateTreasure(float dt) {

@@ -23,7 +23,7 @@ constexpr float kPrizeTextFadeIn = 2.f;
 
 void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint8_t startOpacity) {
     WSprite* text = WSprite::create(frameName);
-    addChild(text, 10);
+    addChild(text, kDialogTextZ);
     text->setOpacity(startOpacity);
     text->setPosition(panel->getPosition());
     eng::RefPtr<BoxXoay> keep = panel;
@@ -81,7 +81,7 @@ void GameScene::giftOff(WSprite* box) {
     NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
     popUp->insertNumber(static_cast<float>(amount), true);
     popUp->setPosition(centre);
-    addChild(popUp);
+    addChild(popUp, kPopUpZ);
     popUp->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)),
                                            eng::CallFunc::create([popUp] { popUp->detachSelf(); })));
     gift(0, centre);

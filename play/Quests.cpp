@@ -47,7 +47,7 @@ eng::Label* blackLabel(const std::string& text, float scale, eng::Vec2 anchor) {
 void GameScene::createBoxQuest() {
     const eng::Size win = winSize();
     questBox = WSprite::create("box-quest.png");
-    addChild(questBox.get(), 10);
+    addChild(questBox.get(), kDialogZ);
     questBox->registerTouch();
     questBox->setBindingRect(false);
     questBox->setPosition(win.width / 2, win.height / 2);

@@ -22,21 +22,6 @@ namespace {
 const char* const kPlaySheets[] = {"shop-game.plist", "box-event.plist", "game-menu.plist",
                                    "fish-list1.plist", "fish-list2.plist", "electric.plist"};
 
-// A saved number below `lowest` cannot come from play (a damaged or edited
-// store); it is raised to `lowest` with a log line.
-int atLeast(int value, int lowest, const char* key) {
-    if (value >= lowest) return value;
-    ENG_LOG("saved '%s' = %d is out of range; using %d", key, value, lowest);
-    return lowest;
-}
-
-int clampedTo(int value, int lowest, int highest, const char* key) {
-    if (value >= lowest && value <= highest) return value;
-    const int fixed = std::clamp(value, lowest, highest);
-    ENG_LOG("saved '%s' = %d is out of range; using %d", key, value, fixed);
-    return fixed;
-}
-
 // 200 x (1 + 2 + ... + level), the experience that finishes `level`.
 int experienceToFinish(int level) {
     const long long total = 100LL * level * (level + 1LL);
@@ -72,8 +57,8 @@ bool GameScene::init() {
 
     for (const char* sheet : kPlaySheets) eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
-    unlockedGun = clampedTo(saved::kUnlockGun.get(), 1, 9, saved::kUnlockGun.name);
-    coin = atLeast(saved::kCoin.get(), 0, saved::kCoin.name);
+    unlockedGun = saved::kUnlockGun.get();
+    coin = saved::kCoin.get();
 
     buildBackground();
     buildScreen();
@@ -109,15 +94,15 @@ void GameScene::loadSavedState() {
     spawnInterval = static_cast<float>(lrand48() % 4 + 1);
     saveTimer = 0.f;
 
-    const int level = atLeast(saved::kLevel.get(), 1, saved::kLevel.name);
+    const int level = saved::kLevel.get();
     expToLevel = experienceToFinish(level);
     isStageDone = false;
 
-    guideStep = saved::kGuide.get();
+    guideStep = saved::readGuide();
     exp = saved::kExp.get();
     moneyReborn = saved::kMoneyReborn.get();
-    gunDamageLevel = atLeast(saved::getDameGunLevel(1), 1, "DAME_GUN_LEVEL1");
-    gunSpeedLevel = atLeast(saved::getSpeedGunLevel(1), 1, "SPEED_GUN_LEVEL1");
+    gunDamageLevel = saved::getDameGunLevel(1);
+    gunSpeedLevel = saved::getSpeedGunLevel(1);
 
     textReader = QVXMLReader::load("string.xml");
 
@@ -133,7 +118,7 @@ void GameScene::loadSavedState() {
     diaryIndex = day.diaryIndex;
     diaryCounts = std::move(day.counts);
 
-    money = atLeast(saved::kMoney.get(), 0, saved::kMoney.name);
+    money = saved::kMoney.get();
 }
 
 void GameScene::buildBackground() {
@@ -258,6 +243,8 @@ void GameScene::buildCannonBar() {
     gun->setOnFire([this](eng::Vec2 target) { fireBullet(target); });
     addChild(gun.get(), 3);
 
+    buildBarCaptions();
+
     laserCharge = eng::Sprite::create();
     laserCharge->runAction(eng::RepeatForever::create(
         WSupport::createAnimateFrom("electric (%d).png", 1, 17, 0.1f)));
@@ -283,7 +270,7 @@ void GameScene::buildSupportBubbles() {
         bubble->enableOneClick(true);
         bubble->enableSwallow(false);
         bubble->setOnTouchFunc([this, item] { chooseSuportItem(item); });
-        addChild(bubble, 2);
+        addChild(bubble, kHudZ);
 
         eng::Sprite* icon = frameSprite(formatName("mathang (%d).png", item));
         icon->setScale(0.5f);
@@ -296,10 +283,9 @@ void GameScene::buildSupportBubbles() {
         bubble->addChild(count);
         supportItemNodes.emplace_back(count);
 
-        supportCounts.push_back(atLeast(saved::getSuport(item), 0, saved::suportKey(item).c_str()));
+        supportCounts.push_back(saved::getSuport(item));
     }
-    supportCounts.push_back(atLeast(saved::getSuport(kSupportItemCount), 0,
-                                    saved::suportKey(kSupportItemCount).c_str()));
+    supportCounts.push_back(saved::getSuport(kSupportItemCount));
 }
 
 void GameScene::buildStageBox() {
@@ -324,7 +310,7 @@ void GameScene::buildStageBox() {
     frame->addChild(stageBar.get());
 
     stageNumber = NumberSprite::createNumberSprite(3, "num-stage (%d).png", "num-stage (%d).png");
-    stageNumber->insertNumber(static_cast<float>(atLeast(saved::kLevel.get(), 1, saved::kLevel.name)));
+    stageNumber->insertNumber(static_cast<float>(saved::kLevel.get()));
     stageNumber->setPosition(frameSize.width / 2 - stageNumber->getWidth() / 2, frameSize.height / 2);
     frame->addChild(stageNumber.get());
 }
@@ -339,7 +325,7 @@ void GameScene::buildPrizeWheels() {
         wheel->setPosition(win.width / 2, win.height / 2);
         addChild(wheel);
         wheel->hideBox();
-        wheel->setLocalZOrder(10);
+        wheel->setLocalZOrder(kDialogZ);
         wheel->setBindingRect(false);
     }
 }
@@ -391,7 +377,7 @@ void GameScene::buildPauseBox() {
     settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
     pauseBox->addChild(settingsBox.get(), 1);
 
-    addChild(pauseBox.get(), 10);
+    addChild(pauseBox.get(), kDialogZ);
     pauseBox->setVisible(false);
 }
 

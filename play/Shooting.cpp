@@ -44,8 +44,14 @@ void GameScene::ccTouchMoved(eng::Touch* touch, eng::Event*) {
     if (selectedSupport && selectedSupport->isVisible()) selectedSupport->setPosition(touch->getLocation());
 }
 
-void GameScene::ccTouchEnded(eng::Touch*, eng::Event*) {
-    if (selectedSupport && selectedSupport->isVisible()) checkItemSuport(selectedSupport.get());
+void GameScene::ccTouchEnded(eng::Touch* touch, eng::Event*) {
+    if (!selectedSupport || !selectedSupport->isVisible()) return;
+    // A tap on a bubble (or a drag back onto it) is not a throw: nothing is spent.
+    if (touch->getStartLocation().distance(touch->getLocation()) <= WSprite::kTapSlop) {
+        putBackSuportItem();
+        return;
+    }
+    checkItemSuport(selectedSupport.get());
 }
 
 void GameScene::fireBullet(eng::Vec2 target) {
@@ -78,7 +84,7 @@ void GameScene::fireBullet(eng::Vec2 target) {
     const int image = std::min(type / 3 + 1, 3);
     const float speed = static_cast<float>(gun->getSpeed() + 40 * gunSpeedLevel);
     WSprite* bullet = WSprite::create(formatName("bullet (%d).png", image));
-    addChild(bullet, 2);
+    addChild(bullet, kNetZ);
     bullet->setUserData(gun->getDame());
     bullet->setPosition(from);
     bullet->setRotation(TERNMath::getDirectionByRotate(from.x, from.y, target.x, target.y));

@@ -25,8 +25,8 @@ constexpr int kGoods = 4;
 constexpr std::array<int, kCannons + 1> kCannonBasePrice{0, 150, 300, 450, 600, 750, 900, 1050, 1200, 3000};
 // Coins; index 0 unused.
 constexpr std::array<int, kGoods + 1> kItemPrice{0, 20, 8, 8, 10};
-constexpr int kDamageLimit = 20;
-constexpr int kSpeedLimit = 10;
+constexpr int kDamageLimit = saved::kDamageLevelMax;
+constexpr int kSpeedLimit = saved::kSpeedLevelMax;
 // Cannons usable on a fresh install; 8 and 9 are unlocked in turn.
 constexpr int kStartCannons = 7;
 // The refill threshold good: the threshold is 200 plus 25 for each one owned.
@@ -62,7 +62,7 @@ void GameScene::createBoxShop() {
     shopTab = 0;
     shopBox = WSprite::create("box-shop.png");
     shopBox->registerTouch();
-    addChild(shopBox.get(), 10);
+    addChild(shopBox.get(), kDialogZ);
     shopBox->setBindingRect(false);
     shopBox->setPosition(win.width / 2, win.height / 2);
     const eng::Size box = shopBox->getContentSize();
@@ -152,7 +152,8 @@ void GameScene::buildShopCannonPage(const eng::Size& box, const eng::Rect& info)
 
         eng::Sprite* smallCoin = frameSprite("xu1.png");
         smallCoin->setScale(0.6f);
-        smallCoin->setPosition(smallCoin->getContentSize().width / 2 - 5, priceLabel->getPositionY() - 3);
+        // Centred in the button's rounded left end, clear of its outline.
+        smallCoin->setPosition(size.height / 2, priceLabel->getPositionY() - 3);
         button->addChild(smallCoin);
 
         levelLabel = shopLabel(levelPlaceholder, kLevelScale, eng::Vec2(0.f, 0.f), true);
@@ -228,7 +229,8 @@ void GameScene::buildShopItemPage(const eng::Size& box, const eng::Rect& info) {
 
     eng::Sprite* coinIcon = frameSprite("icon-xo.png");
     coinIcon->setScale(0.6f);
-    coinIcon->setPosition(coinIcon->getContentSize().width * 0.6f / 2, buySize.height / 2);
+    // Centred in the button's rounded left end, clear of its outline.
+    coinIcon->setPosition(buySize.height / 2, buySize.height / 2);
     buy->addChild(coinIcon);
 
     itemPriceLabel = shopLabel("30    Mua", kCaptionScale, eng::Vec2(0.f, 0.5f), true);

@@ -57,8 +57,7 @@ void GameScene::updateLevel(int amount) {
     if (amount < 1) return;
     exp = addSaturated(exp, amount);
     if (exp >= expToLevel) {
-        // A damaged stored level counts as level 1, as at set-up.
-        const int level = addSaturated(std::max(saved::kLevel.get(), 1), 1);
+        const int level = std::min(saved::kLevel.get() + 1, saved::kLevelMax);
         saved::kLevel.set(level);
         exp = 0;
 

@@ -31,6 +31,9 @@ void GameScene::chooseSuportItem(int item) {
     if (isBusy) return;
     if (item < 1 || item > kSupportBubbleCount) return;
     if (supportCounts[item - 1] < 1) return;
+    // The bubble reacts when the finger goes down and again when it lifts:
+    // one marker per touch.
+    if (selectedSupport) return;
 
     selectedSupport = WSprite::create("range-item.png");
     selectedSupport->setName("support-marker");
@@ -41,6 +44,12 @@ void GameScene::chooseSuportItem(int item) {
     selectedSupport->addChild(icon);
     // Above the fish, so the range stays in sight while it is dragged.
     addChild(selectedSupport.get(), 2);
+}
+
+void GameScene::putBackSuportItem() {
+    if (!selectedSupport) return;
+    selectedSupport->removeFromParent();
+    selectedSupport = nullptr;
 }
 
 void GameScene::checkItemSuport(WSprite* marker) {

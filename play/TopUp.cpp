@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Store.h"
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
@@ -35,7 +36,7 @@ void GameScene::createBoxTopUp() {
     topUpBox = WSprite::create("box-shop.png");
     topUpBox->registerTouch();
     topUpBox->setBindingRect(false);
-    addChild(topUpBox.get(), 10);
+    addChild(topUpBox.get(), kDialogZ);
     topUpBox->setPosition(win.width / 2, win.height / 2);
     const eng::Size box = topUpBox->getContentSize();
 
@@ -145,14 +146,20 @@ void GameScene::keyOnSMSResult(int kind, int amount) {
         ENG_LOG("keyOnSMSResult: unknown kind %d (amount %d) ignored", kind, amount);
     }
 
-    if (isBusy) {
+    // Paid for, so on disk at once in every phase: the periodic save is off
+    // during the guide, a stage end, a bonus map and a map change.
+    {
+        eng::Store::Transaction credit(eng::Store::instance());
         saved::kMoney.set(money);
         saved::kCoin.set(coin);
+        credit.commit();
+    }
+    if (isBusy) {
         moneyNumber->insertNumber(static_cast<float>(money));
         coinNumber->insertNumber(static_cast<float>(coin));
         if (shopBalanceLabel) shopBalanceLabel->setString(std::to_string(shopTab == 1 ? coin : money));
     } else {
-        // The play loop saves on its next frame.
+        // The rest of the save follows on the play loop's next frame.
         saveTimer = kSaveInterval;
     }
 }

@@ -110,7 +110,9 @@ ScriptParseResult parseScript(const std::string& text) {
     ScriptParseResult result;
     bool inHeader = true;
     int lineNo = 0;
-    std::size_t start = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t start = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <string>
+
 #include "app/SavedKeys.h"
 #include "engine/Clock.h"
 #include "engine/Store.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -151,6 +156,47 @@ TEST_F(SavedKeysTest, NewDayDoesNotInheritAnAliasedCount) {
     EXPECT_EQ(saved::readFishDiary(11, 2), 7);
 }
 
+// After this build's first start an older build plays a day (it writes only
+// the older form): this build reads that day as stored and saves it on.
+TEST_F(SavedKeysTest, ADayAnOlderBuildPlayedLaterIsReadFromTheOlderForm) {
+    saved::openDiaryDay(date(3, 1, 2016));  // this build's first start: day 0
+    // The older build on the next day: day 1, kind 5 caught six times, kind 1 three times.
+    store().setIntegerForKey("count-diary", 1);
+    store().setStringForKey("date-time-index1", "4/1/2016");
+    store().setIntegerForKey("fish-diary51", 6);
+    store().setIntegerForKey("fish-diary11", 3);
+    EXPECT_EQ(saved::readFishDiary(5, 1), 6) << "the home diary shows it";
+
+    // Back on this build the same day: the counts carry on and are saved in both forms.
+    saved::DiaryDay day = saved::openDiaryDay(date(4, 1, 2016));
+    ASSERT_EQ(day.diaryIndex, 1);
+    EXPECT_EQ(day.counts[13 - 5], std::make_pair(5, 6));
+    EXPECT_EQ(day.counts[12], std::make_pair(1, 3));
+    saved::saveDiaryCounts(day.diaryIndex, day.counts);
+    EXPECT_EQ(store().getIntegerForKey("fish-diary-5-1", -1), 6);
+    EXPECT_EQ(store().getIntegerForKey("fish-diary51", -1), 6);
+    // A new day still starts at zero.
+    const saved::DiaryDay next = saved::openDiaryDay(date(5, 1, 2016));
+    for (const auto& [kind, count] : next.counts) EXPECT_EQ(count, 0) << kind;
+}
+
+// The older form of kind 1 on day 12 is kind 11's day 2 this build wrote: not inherited.
+TEST_F(SavedKeysTest, AnOlderFormThisBuildWroteForAnotherPairIsNotInherited) {
+    saved::openDiaryDay(date(1, 1, 2016));
+    saved::writeFishDiary(11, 2, 7);
+    // An older build opened day 12 and caught nothing of kind 1 yet.
+    store().setIntegerForKey("count-diary", 12);
+    store().setStringForKey("date-time-index12", "20/1/2016");
+    EXPECT_EQ(saved::readFishDiary(1, 12), 0);
+    const saved::DiaryDay day = saved::openDiaryDay(date(20, 1, 2016));
+    ASSERT_EQ(day.diaryIndex, 12);
+    EXPECT_EQ(day.counts[12], std::make_pair(1, 0));
+    EXPECT_EQ(saved::readFishDiary(11, 2), 7);
+    // When the older build did count kind 1 there, its count is read.
+    store().setIntegerForKey("fish-diary112", 9);
+    EXPECT_EQ(saved::readFishDiary(1, 12), 9);
+}
+
 TEST_F(SavedKeysTest, FreeBoxesOfTheDay) {
     // The older form of an unambiguous date is read as stored.
     store().setIntegerForKey("512016", 3);
@@ -192,6 +238,56 @@ TEST_F(SavedKeysTest, OlderStoreReadBeforeTheFirstStart) {
     store().setIntegerForKey("fish-diary112", 8);
     EXPECT_EQ(saved::readFishDiary(11, 2), 8);
     EXPECT_EQ(saved::readFishDiary(1, 12), 8);  // the older form cannot tell them apart
+}
+
+// A number no play writes is moved into range when read, with a log line naming the key.
+TEST_F(SavedKeysTest, NumbersOutOfRangeAreClampedWhenReadWithALogLine) {
+    struct Case {
+        const char* key;
+        int stored;
+        std::function<int()> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"key-money", -7, [] { return saved::kMoney.get(); }, 0},
+        {"key-coin", INT_MIN, [] { return saved::kCoin.get(); }, 0},
+        {"key-level", INT_MAX, [] { return saved::kLevel.get(); }, saved::kLevelMax},
+        {"key-level", 0, [] { return saved::kLevel.get(); }, 1},
+        {"key-exp", INT_MIN, [] { return saved::kExp.get(); }, 0},
+        {"key-power", 5000, [] { return saved::kPower.get(); }, 999},
+        {"key-current-sec", -3, [] { return saved::kCurrentSec.get(); }, 0},
+        {"key-current-sec", INT_MAX, [] { return saved::kCurrentSec.get(); }, 600},
+        {"money-reborn", -1, [] { return saved::kMoneyReborn.get(); }, 200},
+        {"key-change-gun", 40, [] { return saved::kChangeGun.get(); }, 9},
+        {"KR_UNLOCK_GUN", INT_MIN, [] { return saved::kUnlockGun.get(); }, 1},
+        {"index-quest", -5, [] { return saved::kIndexQuest.get(); }, 1},
+        {"key_guide", 3, [] { return saved::readGuide(); }, saved::kGuideFinished},
+        {"key_guide", INT_MIN, [] { return saved::readGuide(); }, saved::kGuideFinished},
+        {"DAME_GUN_LEVEL1", -1, [] { return saved::getDameGunLevel(1); }, 1},
+        {"DAME_GUN_LEVEL4", INT_MAX, [] { return saved::getDameGunLevel(4); }, saved::kDamageLevelMax},
+        {"SPEED_GUN_LEVEL1", INT_MAX, [] { return saved::getSpeedGunLevel(1); }, saved::kSpeedLevelMax},
+        {"key-suport2", -9, [] { return saved::getSuport(2); }, 0},
+        {"fish-diary-3-0", -2, [] { return saved::readFishDiary(3, 0); }, 0},
+        {"free-box-5-1-2016", INT_MAX, [] { return saved::readFreeBoxes("5/1/2016"); }, saved::kFreeBoxesMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        store().close();
+        ASSERT_TRUE(store().open(":memory:"));
+        store().setIntegerForKey(c.key, c.stored);
+        testing_support::LogCapture log;
+        EXPECT_EQ(c.read(), c.expected);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.key), std::string::npos) << log.lines()[0];
+        // The stored value is left as it was: reading never writes.
+        EXPECT_EQ(store().getIntegerForKey(c.key, 0), c.stored);
+    }
+    // Values play writes pass without a word.
+    store().setIntegerForKey("key_guide", 6);
+    testing_support::LogCapture log;
+    EXPECT_EQ(saved::readGuide(), 6);
+    EXPECT_EQ(saved::kMoney.get(), 500);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SavedKeysTest, DateParsing) {

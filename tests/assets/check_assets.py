@@ -31,6 +31,7 @@ CATALOGUE = {
     "label-info1": None, "label-info2": None, "label-info3": None, "label-info4": None,
     "label-current": ["d"], "label-next": ["d", "d"],
     "str-coin": [], "str-xo": [], "str-vnd": [],
+    "label-shot": ["d"], "label-shot-free": [], "label-refill": [], "label-refill-idle": ["d"],
 }
 
 failures = []

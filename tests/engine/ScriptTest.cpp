@@ -52,6 +52,21 @@ TEST(Script, ParsesEveryKindOfEventInFrameOrder) {
     EXPECT_EQ(r.events[9].path, "out/shots/first one.png");
 }
 
+// Some editors begin a UTF-8 file with a byte-order mark; only there is it skipped.
+TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
+    const ScriptParseResult r = parseScript("\xEF\xBB\xBF# seed: 9\n5 tap 1 2\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.header, (std::vector<std::pair<std::string, std::string>>{{"seed", "9"}}));
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0].frame, 5);
+    const ScriptParseResult bare = parseScript("\xEF\xBB\xBF" "5 tap 1 2");
+    ASSERT_TRUE(bare.ok) << bare.error;
+    EXPECT_EQ(bare.events.size(), 1u);
+    const ScriptParseResult inside = parseScript("5 tap 1 2\n\xEF\xBB\xBF" "6 tap 1 2\n");
+    EXPECT_FALSE(inside.ok);
+    EXPECT_EQ(inside.errorLine, 2);
+}
+
 TEST(Script, EmptyAndCommentOnlyTextsAreValid) {
     for (const char* text : {"", "\n\n", "# only: header\n", "   \t\n# x\n"}) {
         const auto r = parseScript(text);

@@ -1,5 +1,7 @@
 // The catch diary dialog: its pages, its paging and what it shows.
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "app/SavedKeys.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrame.h"
+#include "toolkit/JavaInbound.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"
 
@@ -155,6 +158,42 @@ TEST_F(HomeFixture, NegativeStoredDiaryDayFallsBackToTheFirstDay) {
     }
 }
 
+// The home scene's reads of an edited store: the diary pages both ways and a purchase credits.
+TEST_F(HomeFixture, HostileStoredValuesPageTheDiaryAndCreditSafely) {
+    struct Case {
+        const char* key;
+        std::function<void(eng::Store&)> write;
+    };
+    const Case cases[] = {
+        {"count-diary INT_MAX", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MAX); }},
+        {"count-diary INT_MAX-1", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MAX - 1); }},
+        {"count-diary INT_MIN", [](eng::Store& s) { s.setIntegerForKey("count-diary", INT_MIN); }},
+        {"count-diary text", [](eng::Store& s) { s.setStringForKey("count-diary", "many"); }},
+        {"absurd date", [](eng::Store& s) { s.setStringForKey(saved::dateTimeIndexKey(0), std::string(3000, '/')); }},
+        {"date of the wrong type", [](eng::Store& s) { s.setIntegerForKey(saved::dateTimeIndexKey(0), INT_MIN); }},
+        {"counts INT_MIN", [](eng::Store& s) { s.setIntegerForKey(saved::fishDiarySplitKey(4, 0), INT_MIN); }},
+        {"money INT_MAX", [](eng::Store& s) { s.setIntegerForKey("key-money", INT_MAX); }},
+        {"coin INT_MIN", [](eng::Store& s) { s.setIntegerForKey("key-coin", INT_MIN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(testing_support::openGameWorld());
+        eng::Store::instance().setIntegerForKey(saved::kDiarySplitFrom, 0);
+        c.write(eng::Store::instance());
+        HomeScene* home = startHomeReady();
+        tap(home->getHistoryButton());
+        for (WButtonSprite* button : {home->getDiaryPreviousButton(), home->getDiaryPreviousButton(),
+                                      home->getDiaryNextButton(), home->getDiaryNextButton()}) {
+            tap(button);
+            EXPECT_GE(home->getDiaryPage(), 0);
+        }
+        java_inbound::deliverPurchaseResult(0, 800);
+        java_inbound::deliverPurchaseResult(1, 40);
+        EXPECT_GE(saved::kMoney.get(), 800);
+        EXPECT_GE(saved::kCoin.get(), 40);
+    }
+}
+
 TEST_F(HomeFixture, DiaryDialogPiecesStayInsideTheDialog) {
     HomeScene* home = startHome();
     WSprite* box = home->getDiaryBox();
@@ -179,4 +218,27 @@ TEST_F(HomeFixture, DiaryDialogPiecesStayInsideTheDialog) {
     EXPECT_FALSE(home->getDiaryPreviousButton()->isFlippedX());
     EXPECT_LT(home->getDiaryPreviousButton()->getPositionX(), home->getDiaryDateLabel()->getPositionX());
     EXPECT_GT(home->getDiaryNextButton()->getPositionX(), home->getDiaryDateLabel()->getPositionX());
+}
+
+TEST_F(HomeFixture, DiaryButtonsSitBesideEveryDateShown) {
+    // Short and long dates on neighbouring pages; the newest (shown first) is short.
+    const std::vector<std::string> dates = {"28/12/2026", "9/1/2027", "31/12/2026", "1/1/2027"};
+    eng::Store& store = eng::Store::instance();
+    for (size_t d = 0; d < dates.size(); ++d) store.setStringForKey(saved::dateTimeIndexKey(static_cast<int>(d)), dates[d]);
+    store.setIntegerForKey("count-diary", static_cast<int>(dates.size()) - 1);
+    HomeScene* home = startHomeReady();
+    tap(home->getHistoryButton());
+
+    for (size_t press = 0; press <= dates.size(); ++press) {
+        const std::string shown = home->getDiaryDateLabel()->getString();
+        SCOPED_TRACE(shown);
+        const eng::Rect date = home->getDiaryDateLabel()->getBoundingBox();
+        const eng::Rect previous = home->getDiaryPreviousButton()->getBoundingBox();
+        const eng::Rect next = home->getDiaryNextButton()->getBoundingBox();
+        EXPECT_LE(previous.getMaxX(), date.getMinX()) << "the previous button covers the date";
+        EXPECT_GE(next.getMinX(), date.getMaxX()) << "the next button covers the date";
+        // Beside it, not far off: 5 units apart, as laid out.
+        EXPECT_NEAR(next.getMinX() - date.getMaxX(), 5.f, 1.f);
+        tap(home->getDiaryNextButton());
+    }
 }

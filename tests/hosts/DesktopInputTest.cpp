@@ -184,6 +184,8 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
 
     game.signal(SIGTERM);
     EXPECT_EQ(game.wait(), 0) << readText(dir.file("game.err"));
+    EXPECT_TRUE(hosttest::contains(readText(dir.file("game.err")), "quitting: the game is saved first"))
+        << readText(dir.file("game.err"));
 
     const eng::ScriptParseResult parsed = eng::parseScript(readText(record));
     ASSERT_TRUE(parsed.ok) << parsed.error;

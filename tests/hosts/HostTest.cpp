@@ -1,7 +1,9 @@
 // End-to-end runs of the coralnest binary.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -176,6 +178,65 @@ TEST(Host, MalformedScriptStopsTheRunBeforeAnythingPlays) {
         EXPECT_TRUE(contains(r.err, "line 3")) << bad << ": " << r.err;
         EXPECT_FALSE(fileExists(dir.file("data/coralnest.db"))) << bad << ": the game started anyway";
     }
+}
+
+TEST(Host, UnusableScriptFilesAreRefusedWithExitTwo) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<std::string, const char*> cases[] = {
+        {dir.file("folder"), "is a folder"},
+        {"/dev/zero", "larger than the limit"},  // never ends: read up to the limit only
+        {dir.file("missing.txt"), "cannot read the script"},
+    };
+    for (const auto& [path, says] : cases) {
+        const RunResult r = runGame({"--no-render", "--frames", "5", "--script", path, "--data-dir", dir.file("d")});
+        EXPECT_EQ(r.exitCode, 2) << says << "\n" << describe(r);
+        EXPECT_TRUE(contains(r.err, says)) << says << "\n" << r.err;
+    }
+    EXPECT_FALSE(fileExists(dir.file("d/coralnest.db"))) << "nothing ran";
+
+    // A byte-order mark before the first line is not part of it.
+    writeText(dir.file("bom.txt"), "\xEF\xBB\xBF# seed: 77\n2 tap 10 10\n");
+    const RunResult bom = runGame({"--no-render", "--frames", "5", "--script", dir.file("bom.txt"), "--data-dir", dir.file("d")});
+    EXPECT_EQ(bom.exitCode, 0) << describe(bom);
+    EXPECT_TRUE(contains(bom.err, "seed 77 from the script")) << bom.err;
+}
+
+// Play paused (no periodic save) after some shots; a stop signal must keep
+// them, exactly as going to the background does.
+TEST(Host, StopSignalSavesTheGameFirstAsGoingToTheBackgroundDoes) {
+    TempDir dir;
+    const std::string shots = "30 tap 600 330\n40 tap 650 300\n50 tap 560 350\n60 tap 600 300\n100 key back\n";
+    writeText(dir.file("quit.txt"), shots + "110 screenshot " + dir.file("marker.png") + "\n");
+    writeText(dir.file("background.txt"), shots + "110 deactivate\n");
+    for (const char* d : {"q", "b"}) {
+        ASSERT_EQ(runGame({"store", "set", "--data-dir", dir.file(d), "key_guide", "int", "7"}).exitCode, 0);
+        ASSERT_EQ(runGame({"store", "set", "--data-dir", dir.file(d), "FIRST_TIME_GAME", "bool", "false"}).exitCode, 0);
+        // The day's free box was handed out: nothing covers the sea.
+        ASSERT_EQ(runGame({"store", "set", "--data-dir", dir.file(d), "free-box-5-1-2016", "int", "1"}).exitCode, 0);
+    }
+    const std::vector<std::string> common = {"--no-render", "--start", "play", "--seed", "3", "--date", "5/1/2016"};
+
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--script", dir.file("background.txt"), "--frames", "130", "--data-dir", dir.file("b")});
+    const RunResult background = runGame(args);
+    ASSERT_EQ(background.exitCode, 0) << describe(background);
+
+    args = common;
+    args.insert(args.end(), {"--script", dir.file("quit.txt"), "--data-dir", dir.file("q")});
+    hosttest::Child game(CORALNEST_BINARY, args, {}, dir.file("game.out"), dir.file("game.err"));
+    ASSERT_TRUE(game.started());
+    // The screenshot's log line says frame 110 has run.
+    for (int i = 0; i < 600 && !contains(readText(dir.file("game.err")), "marker.png skipped"); ++i) usleep(100000);
+    ASSERT_TRUE(contains(readText(dir.file("game.err")), "marker.png skipped")) << readText(dir.file("game.err"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait(), 0) << readText(dir.file("game.err"));
+    EXPECT_TRUE(contains(readText(dir.file("game.err")), "quitting: the game is saved first"));
+
+    const RunResult quitDump = runGame({"store", "dump", "--data-dir", dir.file("q")});
+    const RunResult backgroundDump = runGame({"store", "dump", "--data-dir", dir.file("b")});
+    EXPECT_FALSE(contains(backgroundDump.out, "key-money\tint\t500\n")) << "the shots cost nothing?\n" << backgroundDump.out;
+    EXPECT_EQ(quitDump.out, backgroundDump.out);
 }
 
 TEST(Host, NoRenderRunsLogicOnlyWithoutAnyGl) {

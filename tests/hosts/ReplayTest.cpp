@@ -139,6 +139,8 @@ TEST(Replay, RefusesUnusableRecordingsBeforeAnythingRuns) {
     writeText(dir.file("broken.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n5 tap 400\n");
     writeText(dir.file("badstart.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n# start: shop\n");
     writeText(dir.file("baddate.txt"), "# seed: 1\n# date: 31/2/2016\n# version: 0.1.0\n");
+    writeText(dir.file("hugeclock.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n# clock: 9223372036854775807\n");
+    std::filesystem::create_directory(dir.file("folder"));
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -148,6 +150,9 @@ TEST(Replay, RefusesUnusableRecordingsBeforeAnythingRuns) {
         {{"--replay", dir.file("badstart.txt")}, "unknown start scene"},
         {{"--replay", dir.file("baddate.txt")}, "bad seed or date"},
         {{"--replay", dir.file("missing.txt")}, "cannot read the recording"},
+        {{"--replay", dir.file("hugeclock.txt")}, "bad clock"},
+        {{"--replay", dir.file("folder")}, "is a folder"},
+        {{"--replay", "/dev/zero"}, "larger than the limit"},
         {{"--replay", dir.file("plain.txt"), "--script", dir.file("plain.txt")}, "cannot be used with --script"},
         {{"--replay", dir.file("plain.txt"), "--autoplay"}, "cannot be used with --autoplay"},
         {{"--frame-hash"}, "--frame-hash needs drawing"},

@@ -75,9 +75,9 @@ TEST_F(CannonLaserTest, EachCannonBringsItsOwnStoredLevels) {
 TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonReturns) {
     saved::kPower.set(990);
     saved::kChangeGun.set(3);
-    saved::setDameGunLevel(3, 1000);
     saved::kMoney.set(300);
     GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     eng::Audio::instance().clearHistory();
 
     catchBigFish();  // 990 + 100 = 1090
@@ -126,8 +126,8 @@ TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonRetur
 
 TEST_F(CannonLaserTest, ExactlyFullPowerWaitsForTheNextCatch) {
     saved::kPower.set(999);
-    saved::setDameGunLevel(1, 1000);
     GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     advance(0.5f);
     EXPECT_EQ(Access::gun(s)->getType(), 1);
     catchBigFish();
@@ -138,8 +138,8 @@ TEST_F(CannonLaserTest, ExactlyFullPowerWaitsForTheNextCatch) {
 
 TEST_F(CannonLaserTest, ChangingAwayFromTheLoadedLaserLosesTheCharge) {
     saved::kPower.set(990);
-    saved::setDameGunLevel(1, 1000);
     GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     catchBigFish();
     advance(1.1f);
     ASSERT_EQ(Access::gun(s)->getType(), Gun::kLaserType);

@@ -24,11 +24,17 @@ struct GameSceneTestAccess {
     static int& currentGun(GameScene& s) { return s.currentGun; }
     static int& unlockedGun(GameScene& s) { return s.unlockedGun; }
     static int& gunDamageLevel(GameScene& s) { return s.gunDamageLevel; }
+    static int& gunSpeedLevel(GameScene& s) { return s.gunSpeedLevel; }
+    static int& expToLevel(GameScene& s) { return s.expToLevel; }
+    static void buyCannonLevel(GameScene& s, int cannon, int kind) { s.buyCannonLevel(cannon, kind); }
+    static void updateLevel(GameScene& s, int amount) { s.updateLevel(amount); }
+    static void updateDiary(GameScene& s, int kind) { s.updateDiary(kind); }
     static int& freeCoinCount(GameScene& s) { return s.freeCoinCount; }
     static int& diaryIndex(GameScene& s) { return s.diaryIndex; }
     static int& moneyReborn(GameScene& s) { return s.moneyReborn; }
     static bool& isBusy(GameScene& s) { return s.isBusy; }
     static bool& isStageDone(GameScene& s) { return s.isStageDone; }
+    static bool& isBonusMap(GameScene& s) { return s.isBonusMap; }
     static bool& isReady(GameScene& s) { return s.isReady; }
     static float& giftCountdown(GameScene& s) { return s.giftCountdown; }
     static float& rebornCountdown(GameScene& s) { return s.rebornCountdown; }
@@ -52,6 +58,21 @@ struct GameSceneTestAccess {
     static eng::ProgressTimer* background(GameScene& s) { return s.background.get(); }
     static eng::Label* giftCountdownLabel(GameScene& s) { return s.giftCountdownLabel.get(); }
     static std::vector<eng::RefPtr<NumberSprite>>& supportItemNodes(GameScene& s) { return s.supportItemNodes; }
+    static eng::Node* shotCostTag(GameScene& s) { return s.shotCostTag.get(); }
+    static eng::Label* shotCostLabel(GameScene& s) { return s.shotCostLabel.get(); }
+    static eng::Node* refillCaptionTag(GameScene& s) { return s.refillCaptionTag.get(); }
+    static eng::Label* refillCaption(GameScene& s) { return s.refillCaption.get(); }
+    static int& moneyRebornOf(GameScene& s) { return s.moneyReborn; }
+    static WSprite* showFreeCoinBox(GameScene& s, int amount) { return s.showFreeCoinBox(amount); }
+    // The box it shows (the first one, should there be several).
+    static WSprite* showTomorrowBox(GameScene& s) {
+        s.showTomorrowBox();
+        for (const auto& child : s.getChildren()) {
+            auto* sprite = dynamic_cast<WSprite*>(child.get());
+            if (sprite && sprite->getimageNameNow() == "box-tomorrow.png") return sprite;
+        }
+        return nullptr;
+    }
 };
 
 namespace play_test {

@@ -44,6 +44,7 @@ struct GameSceneDialogAccess {
     static eng::LayerColor* guideShade(GameScene& s) { return s.guideShade.get(); }
     static eng::Node* guideStencil(GameScene& s) { return s.guideStencil.get(); }
     static eng::Sprite* guideHand(GameScene& s) { return s.guideHand.get(); }
+    static void resultEvent(GameScene& s, int segment) { s.resultEvent(segment); }
 };
 
 namespace play_test {

@@ -66,9 +66,9 @@ TEST_F(SaveTest, ThePeriodicSaveWritesExactlyThePlayStateEveryFiveSeconds) {
 
 TEST_F(SaveTest, CatchesReachTheDiaryAndTheBalancesOnTheNextSave) {
     quietStore();
-    saved::setDameGunLevel(1, 1000);  // every covered fish is caught
     saved::kMoney.set(100);
     GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     const eng::Vec2 gun = Access::gun(s)->getPosition();
     const eng::Vec2 target = gun + eng::Vec2(0.f, 200.f);
     placeFish(4, target + eng::Vec2(-37.f, 0.f));

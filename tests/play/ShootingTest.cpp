@@ -95,15 +95,17 @@ TEST_F(ShootingTest, DuringTheGuideOnlyItsNetStepFiresAndShotsAreFree) {
         SCOPED_TRACE(step);
         freshInstall();
         quietStore();
-        saved::kGuide.set(step);
-        start();
+        // Step 0 runs the guide; the later steps are put in place (the store only holds 0, 6 and 7).
+        if (step == 0) saved::kGuide.set(step);
+        GameScene& g = start();
+        if (step != 0) Access::guideStep(g) = step;
         tap(fromGun(0.f, 200.f));
         EXPECT_TRUE(shots("bullet").empty());
     }
     freshInstall();
     quietStore();
-    saved::kGuide.set(2);
     GameScene& s = start();
+    Access::guideStep(s) = 2;
     tap(fromGun(0.f, 200.f));
     EXPECT_EQ(shots("bullet").size(), 1u);
     EXPECT_EQ(Access::money(s), 500);
@@ -194,9 +196,9 @@ TEST_F(ShootingTest, AnEscapeRaisesTheHitCounterAndStartlesTheFish) {
 
 TEST_F(ShootingTest, OneNetKillsAndPaysEveryCoveredFishOnce) {
     quietStore();
-    saved::setDameGunLevel(1, 1000);  // every roll catches
     saved::kMoney.set(100);
     GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     const eng::Vec2 target = gunAt() + eng::Vec2(0.f, 200.f);
     // Three fish whose edges the 75-unit net crosses, one wholly inside it (not covered).
     Fish* left = placeFish(2, target + eng::Vec2(-37.f, 0.f));
@@ -222,8 +224,8 @@ TEST_F(ShootingTest, OneNetKillsAndPaysEveryCoveredFishOnce) {
 
 TEST_F(ShootingTest, AFishWhollyInsideTheNetIsNotCovered) {
     quietStore();
-    saved::setDameGunLevel(1, 1000);
-    start();
+    GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
     const eng::Vec2 target = gunAt() + eng::Vec2(0.f, 200.f);
     Fish* fish = placeFish(1, target);  // 75-unit net around a smaller fish, no edge crossing
     ASSERT_LT(fish->getContentSize().width, 70.f);
@@ -235,8 +237,8 @@ TEST_F(ShootingTest, AFishWhollyInsideTheNetIsNotCovered) {
 
 TEST_F(ShootingTest, TheGuidesPracticeNetCatchesOnlyTwoOrMoreTogether) {
     quietStore();
-    saved::kGuide.set(2);
     GameScene& s = start();
+    Access::guideStep(s) = 2;
     const eng::Vec2 target = gunAt() + eng::Vec2(0.f, 200.f);
     Fish* alone = placeFish(3, target + eng::Vec2(-37.f, 0.f));
     tap(target);
@@ -262,8 +264,8 @@ TEST_F(ShootingTest, TheSpecialFishPayNothingAndOpenTheirPanelLater) {
         SCOPED_TRACE(c.kind);
         freshInstall();
         quietStore();
-        saved::setDameGunLevel(1, 1000);
         GameScene& s = start();
+        Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
         BoxXoay* panel = c.kind == 12 ? Access::eventWheel(s) : Access::treasureWheel(s);
         const eng::Vec2 at = gunAt() + eng::Vec2(0.f, 200.f);
         Fish* fish = placeFish(c.kind, at);

@@ -2,6 +2,8 @@
 
 #include "PlayTwoSupport.h"
 
+#include <algorithm>
+
 #include "app/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 
@@ -80,6 +82,35 @@ TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
     EXPECT_FALSE(Dialogs::shopBox(s)->isVisible());
     EXPECT_FALSE(Access::isBusy(s));
     EXPECT_FALSE(Access::pauseBox(s)->isVisible());
+}
+
+TEST_F(ShopTest, PriceIconsAndCaptionsStayInsideTheirButtons) {
+    openShop();
+    showPage(1);
+    for (const char* name : {"shop-buy", "shop-damage", "shop-speed"}) {
+        SCOPED_TRACE(name);
+        eng::Node* button = named(name);
+        const eng::Size size = button->getContentSize();
+        // The button's left end is a half circle inside a 3-unit outline.
+        const eng::Vec2 capCentre(size.height / 2, size.height / 2);
+        const float capRadius = size.height / 2 - 3.f;
+        int icons = 0, captions = 0;
+        for (const auto& child : button->getChildren()) {
+            const eng::Rect r = child->getBoundingBox();
+            if (dynamic_cast<eng::Label*>(child.get())) {
+                ++captions;
+                EXPECT_LE(r.getMaxX(), size.width - 3.f) << "the caption runs past the right end";
+                EXPECT_GE(r.getMinX(), capCentre.x) << "the caption starts on the rounded end";
+                continue;
+            }
+            ++icons;
+            const eng::Vec2 centre(r.getMidX(), r.getMidY());
+            EXPECT_LE(centre.distance(capCentre) + std::min(r.size.width, r.size.height) / 2, capRadius + 0.5f)
+                << "the icon sticks out of the button's rounded end";
+        }
+        EXPECT_EQ(icons, 1);
+        EXPECT_EQ(captions, 1);
+    }
 }
 
 TEST_F(ShopTest, Unlocking8Costs2400AndMovesTheLockToCannon9) {

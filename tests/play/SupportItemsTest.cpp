@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/SavedKeys.h"
+#include "toolkit/NameFormat.h"
 
 namespace play_test {
 namespace {
@@ -100,6 +101,51 @@ TEST_F(SupportItemsTest, ItemsRunOutAtZeroAndNeverGoBelow) {
     EXPECT_EQ(itemUses(s), 2);
     advance(5.5f);
     EXPECT_EQ(saved::getSuport(1), 0);
+}
+
+TEST_F(SupportItemsTest, ATapOnABubbleSpendsNothingAndLeavesNothingOnScreen) {
+    // A tap in one frame, a tap over frames, and a tap with the finger's small wobble.
+    const std::vector<std::vector<eng::Vec2>> wobbles = {{}, {{0, 0}}, {{3, -2}, {6, 4}, {2, 1}}};
+    for (int item = 1; item <= 3; ++item) {
+        for (size_t w = 0; w < wobbles.size(); ++w) {
+            SCOPED_TRACE(testing::Message() << "item " << item << " tap " << w);
+            freshInstall();
+            quietStore();
+            saved::kIndexQuest.set(5);
+            GameScene& s = start();
+            const int moneyBefore = Access::money(s);
+            const size_t childrenBefore = s.getChildrenCount();
+            const eng::Vec2 at = worldCentre(named(formatName("support-bubble%d", item)));
+            if (w == 0) {
+                tap(at);
+            } else {
+                down(at);
+                frames(1);
+                for (eng::Vec2 step : wobbles[w]) {
+                    move(at + step);
+                    frames(1);
+                }
+                up(at + wobbles[w].back());
+            }
+            frames(1);
+            EXPECT_EQ(Access::supportCounts(s)[item - 1], 3);
+            EXPECT_EQ(Access::supportItemNodes(s)[item - 1]->getNumber(), 3);
+            EXPECT_EQ(itemUses(s), 0);
+            EXPECT_EQ(Dialogs::selectedSupport(s), nullptr);
+            EXPECT_EQ(findNamed(&s, "support-marker"), nullptr);
+            EXPECT_TRUE(Dialogs::traps(s).empty());
+            EXPECT_EQ(s.getChildrenCount(), childrenBefore);
+            // Nor did the tap fire the gun.
+            EXPECT_EQ(Access::money(s), moneyBefore);
+
+            // The bubble still works: a drag after the tap uses exactly one.
+            dragItem(item, {400, 240});
+            EXPECT_EQ(Access::supportCounts(s)[item - 1], 2);
+            // The quest counts bombs only.
+            EXPECT_EQ(itemUses(s), item == 1 ? 1 : 0);
+            EXPECT_EQ(findNamed(&s, "support-marker") != nullptr, item == 2);
+        }
+    }
 }
 
 TEST_F(SupportItemsTest, TheMarkerFollowsTheFingerUntilItIsLetGo) {

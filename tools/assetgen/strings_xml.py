@@ -38,6 +38,10 @@ ENTRIES = [
     ("str-coin", "gold"),
     ("str-xo", "pearls"),
     ("str-vnd", " credits"),
+    ("label-shot", "*d a shot"),
+    ("label-shot-free", "Laser: free"),
+    ("label-refill", "+1 gold in"),
+    ("label-refill-idle", "refill below *d"),
 ]
 
 

@@ -1,0 +1,101 @@
+// Captions on the cannon bar that say what its numbers mean: the gold one
+// shot of the cannon in use costs, on the cannon's stand, and above the
+// countdown beside the gold balance what it counts down to (one free gold
+// while the balance is below the refill threshold) or why it stands still.
+
+#include <algorithm>
+
+#include "play/CatalogueText.h"
+#include "play/GameScene.h"
+
+namespace {
+
+constexpr const char* kFont = "font-normal.fnt";
+constexpr float kCaptionScale = 0.4f;
+// Dark and half see-through, so the light text reads over copper and sea alike.
+constexpr eng::Color4B kBackdrop{0, 0, 0, 150};
+constexpr float kPadX = 4.f, kPadY = 1.f;
+// Bottom edge of the shot cost above the screen's bottom: on the stand's base, clear of the pearls.
+constexpr float kShotCostY = 3.f;
+// Gap between the money box's top edge and the refill caption.
+constexpr float kRefillGap = 2.f;
+
+eng::Label* caption(const std::string& text) {
+    eng::Label* label = eng::Label::createWithBMFont(kFont, text);
+    label->setScale(kCaptionScale);
+    label->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    return label;
+}
+
+// The drawn size of a caption label.
+eng::Size drawnSize(const eng::Label* label) {
+    const eng::Size size = label->getContentSize();
+    return eng::Size(size.width * label->getScaleX(), size.height * label->getScaleY());
+}
+
+}  // namespace
+
+void GameScene::buildBarCaptions() {
+    shotCostTag = eng::LayerColor::create(kBackdrop, 0.f, 0.f);
+    shotCostTag->setName("shot-cost");
+    shotCostIcon = frameSprite("xu1.png");
+    shotCostIcon->setScale(0.5f);
+    shotCostTag->addChild(shotCostIcon.get());
+    shotCostLabel = caption("1");
+    shotCostLabel->setColor(eng::Color3B::YELLOW);
+    shotCostTag->addChild(shotCostLabel.get());
+    // After the cannon, so the cost stays in sight on top of it.
+    addChild(shotCostTag.get(), kHudZ);
+
+    refillCaptionTag = eng::LayerColor::create(kBackdrop, 0.f, 0.f);
+    refillCaptionTag->setName("refill-caption");
+    refillCaption = caption("");
+    refillCaptionTag->addChild(refillCaption.get());
+    addChild(refillCaptionTag.get(), kHudZ);
+    refillCaptionShown = -1;
+    updateRefillCaption();
+}
+
+void GameScene::updateShotCost(int gunType) {
+    if (!shotCostTag) return;
+    // The laser's one shot is paid for by the power bar.
+    const bool isLaser = gunType == Gun::kLaserType;
+    shotCostLabel->setString(isLaser ? getText("label-shot-free") : fillCatalogueText(getText("label-shot"), {gunType}));
+    shotCostIcon->setVisible(!isLaser);
+
+    const eng::Size text = drawnSize(shotCostLabel.get());
+    const float iconWidth = isLaser ? 0.f : shotCostIcon->getContentSize().width * shotCostIcon->getScaleX();
+    const float iconHeight = shotCostIcon->getContentSize().height * shotCostIcon->getScaleY();
+    const float height = std::max(text.height, isLaser ? 0.f : iconHeight) + 2 * kPadY;
+    const float width = kPadX + iconWidth + (isLaser ? 0.f : 2.f) + text.width + kPadX;
+    shotCostTag->setContentSize(eng::Size(width, height));
+    shotCostIcon->setPosition(kPadX + iconWidth / 2, height / 2);
+    shotCostLabel->setPosition(width - kPadX - text.width, (height - text.height) / 2);
+    shotCostTag->setPosition(winSize().width / 2 - width / 2, kShotCostY);
+}
+
+void GameScene::updateRefillCaption() {
+    if (!refillCaptionTag || !rebornNumber) return;
+    const bool running = money < moneyReborn;
+    const int shown = running ? 0 : std::max(moneyReborn, 1);
+    if (shown == refillCaptionShown) return;
+    refillCaptionShown = shown;
+    refillCaption->setString(running ? getText("label-refill")
+                                     : fillCatalogueText(getText("label-refill-idle"), {moneyReborn}));
+    // Grey while it stands still.
+    refillCaption->setColor(running ? eng::Color3B::WHITE : eng::Color3B::GRAY);
+
+    const eng::Size text = drawnSize(refillCaption.get());
+    const eng::Size size(text.width + 2 * kPadX, text.height + 2 * kPadY);
+    refillCaptionTag->setContentSize(size);
+    refillCaption->setPosition(kPadX, kPadY);
+
+    // Centred over the countdown's part of the money box, right of its divider.
+    eng::Node* moneyBox = rebornNumber->getParent();
+    const eng::Vec2 boxOrigin = moneyBox->convertToWorldSpace(eng::Vec2(0.f, 0.f));
+    const eng::Size box = moneyBox->getContentSize();
+    const float boxTop = boxOrigin.y + box.height;
+    const float countdownCentre = boxOrigin.x + (rebornNumber->getPositionX() + box.width) / 2;
+    const float x = std::clamp(countdownCentre - size.width / 2, 0.f, winSize().width - size.width);
+    refillCaptionTag->setPosition(x, boxTop + kRefillGap);
+}

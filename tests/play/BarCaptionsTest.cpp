@@ -1,0 +1,104 @@
+// The cannon bar's captions: what a shot costs, and what the countdown beside
+// the gold balance counts down to.
+
+#include "PlayTestSupport.h"
+
+#include <string>
+
+#include "app/SavedKeys.h"
+
+namespace play_test {
+namespace {
+
+class BarCaptionsTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        quietStore();
+    }
+    // A node's drawn box in the world.
+    static eng::Rect worldBox(eng::Node* node) {
+        const eng::Vec2 origin = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
+        return eng::Rect(origin.x, origin.y, node->getBoundingBox().size.width, node->getBoundingBox().size.height);
+    }
+    static void expectOnScreenAndClearOf(eng::Node* caption, const std::vector<eng::Node*>& others) {
+        const eng::Rect box = worldBox(caption);
+        EXPECT_GT(box.size.width, 0.f);
+        EXPECT_GE(box.getMinX(), 0.f);
+        EXPECT_LE(box.getMaxX(), 800.f);
+        EXPECT_GE(box.getMinY(), 0.f);
+        for (eng::Node* other : others) {
+            EXPECT_FALSE(box.intersectsRect(worldBox(other))) << other->getName() << " lies under " << caption->getName();
+        }
+    }
+};
+
+TEST_F(BarCaptionsTest, TheShotCostFollowsTheCannonAndIsWhatAShotCharges) {
+    saved::kUnlockGun.set(9);
+    saved::kChangeGun.set(1);
+    GameScene& s = start();
+    for (int type = 1; type <= 9; ++type) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(Access::gun(s)->getType(), type);
+        EXPECT_EQ(Access::shotCostLabel(s)->getString(), std::to_string(type) + " a shot");
+        const int before = Access::money(s);
+        tap({400, 300});
+        EXPECT_EQ(before - Access::money(s), type) << "the caption tells what the shot took";
+        expectOnScreenAndClearOf(Access::shotCostTag(s), {findNamed(&s, "cannon-down"), findNamed(&s, "cannon-up")});
+        // The caption changes at once; the cannon itself after its swap.
+        tap(worldCentre(findNamed(&s, "cannon-up")));
+        advance(1.f);
+    }
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "1 a shot") << "wrapped round to cannon 1";
+
+    Access::power(s) = 1000;
+    s.changeGun(Gun::kLaserType);
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "Laser: free");
+    s.changeGun(0);
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "1 a shot");
+}
+
+TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStandsStill) {
+    struct Case {
+        int money, threshold;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {150, 200, "+1 gold in"},
+        {199, 200, "+1 gold in"},
+        {200, 200, "refill below 200"},
+        {5000, 275, "refill below 275"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        freshInstall();
+        quietStore();
+        saved::kMoney.set(c.money);
+        saved::kMoneyReborn.set(c.threshold);
+        GameScene& s = start();
+        EXPECT_EQ(Access::refillCaption(s)->getString(), c.caption);
+        expectOnScreenAndClearOf(Access::refillCaptionTag(s), {findNamed(&s, "cannon-down")});
+    }
+
+    // It follows the balance across the threshold, both ways.
+    freshInstall();
+    quietStore();
+    saved::kMoney.set(201);
+    GameScene& s = start();
+    EXPECT_EQ(Access::refillCaption(s)->getString(), "refill below 200");
+    tap({400, 300});
+    tap({300, 300});
+    frames(1);
+    EXPECT_EQ(Access::money(s), 199);
+    EXPECT_EQ(Access::refillCaption(s)->getString(), "+1 gold in");
+    advance(10.5f);
+    EXPECT_EQ(Access::money(s), 200);
+    EXPECT_EQ(Access::refillCaption(s)->getString(), "refill below 200");
+    // A higher threshold from the shop shows at once.
+    Access::moneyRebornOf(s) = 225;
+    frames(1);
+    EXPECT_EQ(Access::refillCaption(s)->getString(), "+1 gold in");
+}
+
+}  // namespace
+}  // namespace play_test
