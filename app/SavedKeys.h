@@ -1,7 +1,9 @@
 #pragma once
 // Every key of the saved game state in one place: name, type and default, and
 // the few algorithms that build keys (diary days, the free-box day key).
-// Header-only so the play and home scenes use it without linking the app.
+// Its own small library (coralnest_savedkeys, below the play scene), so the
+// play and home scenes use it without linking the app; the start-of-day
+// migration lives in SavedKeys.cpp.
 //
 // Numbered keys: the store holds "fish-diary%d%d" and the day key (the date
 // with its slashes removed). Those run their numbers together, so kind 1 on
@@ -248,43 +250,7 @@ struct DiaryDay {
 
 // Opens today's diary day (play-scene start): a date different from the
 // current day's starts the next index; writes "count-diary" and the day's date.
-inline DiaryDay openDiaryDay(const eng::CalendarDate& date) {
-    eng::Store& store = eng::Store::instance();
-    DiaryDay out;
-    out.today = dateString(date);
-    out.diaryIndex = kCountDiary.get();
-    if (out.diaryIndex < 0 || out.diaryIndex >= kDiaryDayLimit) {
-        eng::logLine("coralnest", "saved diary day %d is out of range; starting the diary again", out.diaryIndex);
-        out.diaryIndex = 0;
-    }
-    const bool dayStored = store.hasKey(dateTimeIndexKey(out.diaryIndex));
-    const std::string stored = store.getStringForKey(dateTimeIndexKey(out.diaryIndex), out.today);
-    const bool sameDay = stored == out.today;
-    if (!sameDay) out.diaryIndex += 1;
-    if (!store.hasKey(kDiarySplitFrom)) {
-        // First start of this build on this store. A day an older build
-        // already counted today keeps its stored counts.
-        const int splitFrom = dayStored && sameDay ? out.diaryIndex + 1 : out.diaryIndex;
-        // Copy every older day, as stored, into the separated form before the
-        // first write to the old form can overwrite a day that shares its key.
-        eng::Store::Transaction migration(store);
-        for (int day = 0; day < splitFrom && day < kMaxMigratedDays; ++day) {
-            for (int kind = 1; kind <= kFishKinds; ++kind) {
-                const std::string old = fishDiaryKey(kind, day);
-                const std::string split = fishDiarySplitKey(kind, day);
-                if (store.hasKey(old) && !store.hasKey(split)) store.setIntegerForKey(split, store.getIntegerForKey(old, 0));
-            }
-        }
-        store.setIntegerForKey(kDiarySplitFrom, splitFrom);
-        migration.commit();
-    }
-    for (int kind = kFishKinds; kind >= 1; --kind) {
-        out.counts.emplace_back(kind, readFishDiary(kind, out.diaryIndex, !sameDay));
-    }
-    kCountDiary.set(out.diaryIndex);
-    store.setStringForKey(dateTimeIndexKey(out.diaryIndex), out.today);
-    return out;
-}
+DiaryDay openDiaryDay(const eng::CalendarDate& date);
 inline DiaryDay openDiaryDay() { return openDiaryDay(eng::Clock::instance().today()); }
 
 // The save's part for the diary: every pair in list order.

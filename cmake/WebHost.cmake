@@ -6,7 +6,7 @@ list(FILTER host_srcs EXCLUDE REGEX "/hosts/main\\.cpp$")
 file(GLOB web_host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/*.cpp)
 # bench/Crowd.cpp: the crowded sea of ?bench=crowded-sea.
 add_executable(coralnest ${host_srcs} ${web_host_srcs} ${CMAKE_SOURCE_DIR}/bench/Crowd.cpp)
-target_link_libraries(coralnest PRIVATE coralnest_app coralnest_platform coralnest_warnings)
+target_link_libraries(coralnest PRIVATE coralnest_app coralnest_diagnostics coralnest_platform coralnest_warnings)
 target_compile_definitions(coralnest PRIVATE CORALNEST_INSTALL_ASSETS="/assets")
 set_target_properties(coralnest PROPERTIES SUFFIX ".js")
 # The assets are preloaded into /assets of the in-memory file system.

@@ -245,7 +245,7 @@ private:
 // --- composition ---------------------------------------------------------------
 class Sequence : public IntervalAction {
 public:
-    static Sequence* create(std::vector<Action*> actions);
+    static Sequence* create(const std::vector<Action*>& actions);
     template <class... A>
     static Sequence* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
     void startWithTarget(Node* target) override;
@@ -263,7 +263,7 @@ private:
 // Runs all at once; done when the longest is done.
 class Spawn : public IntervalAction {
 public:
-    static Spawn* create(std::vector<Action*> actions);
+    static Spawn* create(const std::vector<Action*>& actions);
     template <class... A>
     static Spawn* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
     void startWithTarget(Node* target) override;

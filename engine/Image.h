@@ -14,19 +14,20 @@ constexpr int kMaxImageSide = 8192;
 
 // Width and height from the PNG signature and IHDR chunk, without decoding.
 // False (error filled in) when the bytes do not start like a PNG or the size is out of range.
-bool readPngSize(const uint8_t* data, std::size_t size, int& width, int& height, std::string* error = nullptr);
+[[nodiscard]] bool readPngSize(const uint8_t* data, std::size_t size, int& width, int& height,
+                               std::string* error = nullptr);
 
 // Full decode to straight (not premultiplied) RGBA. False with an error text on any fault.
-bool decodePng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& rgba, int& width, int& height,
-               std::string* error = nullptr);
+[[nodiscard]] bool decodePng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& rgba, int& width, int& height,
+                             std::string* error = nullptr);
 
 // In place: colour channels multiplied by alpha (rounded), as the renderer blends.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);
 
 // Encodes RGBA rows (from the top) as PNG bytes.
-bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out);
+[[nodiscard]] bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out);
 
 // Writes RGBA rows (from the top) to a PNG file. False when the size is wrong or the file cannot be written.
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+[[nodiscard]] bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace eng

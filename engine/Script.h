@@ -36,7 +36,7 @@ struct ScriptParseResult {
     std::vector<std::pair<std::string, std::string>> header;  // "# key: value" lines
 };
 
-ScriptParseResult parseScript(const std::string& text);
+[[nodiscard]] ScriptParseResult parseScript(const std::string& text);
 // One event as a script line (without newline).
 std::string formatScriptEvent(const ScriptEvent& event);
 

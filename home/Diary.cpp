@@ -41,7 +41,8 @@ void HomeScene::buildDiary() {
     for (int i = 0; i < saved::kFishKinds; ++i) {
         WSprite* fish = WSprite::create(formatName("fish-diary (%d).png", i));
         const eng::Size size = fish->getContentSize();
-        fish->setPosition(100 + (i / kFishPerColumn) * (size.width + 80), H - 120 - (i % kFishPerColumn) * size.height);
+        fish->setPosition(100 + static_cast<float>(i / kFishPerColumn) * (size.width + 80),
+                          H - 120 - static_cast<float>(i % kFishPerColumn) * size.height);
         diaryBox->addChild(fish);
 
         NumberSprite* count = NumberSprite::createNumberSprite(kDiaryDigits, kDiaryDigitFormat, kDiaryDigitFormat);

@@ -199,9 +199,9 @@ void HomeScene::showButton() {
         const int k = n - 1 - i;
         WSprite* button = menuButtons[k];
         button->registerTouch();
-        button->runAction(eng::Sequence::create(eng::DelayTime::create(k * kPopStagger),
+        button->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(k) * kPopStagger),
                                                 eng::ScaleTo::create(kPopSeconds, 1.f)));
-        const float half = i * kBobStepSeconds + kBobBaseSeconds;
+        const float half = static_cast<float>(i) * kBobStepSeconds + kBobBaseSeconds;
         button->runAction(eng::RepeatForever::create(
             eng::Sequence::create(eng::MoveBy::create(half, eng::Vec2(0.f, kBobHeight)),
                                   eng::MoveBy::create(half, eng::Vec2(0.f, -kBobHeight)))));

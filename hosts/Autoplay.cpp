@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "hosts/AutoplayAim.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "sea/Gun.h"
 
 namespace host {
@@ -363,15 +364,15 @@ void Autoplay::onSea(long frame, const View& v) {
     if (!v.play) return;
     if (v.play->isPlayBusy()) return;  // a banner or a map change: nothing to press
     const int guide = v.play->getGuideStep();
-    if (guide <= 5) {
+    if (guide < kGuideReminder) {
         // The first-play guide waits for the one thing each step shows.
-        if (guide == 4) {
+        if (guide == kGuideCannonLesson) {
             if (const SeenButton* b = v.named(chance() < 0.5 ? "cannon-up" : "cannon-down")) {
                 tap(frame, b->at);
                 ++counts_.cannonChanges;
                 wait(frame, 40);
             }
-        } else if (guide == 5) {
+        } else if (guide == kGuideBombLesson) {
             // The lesson is the bomb (item 1) on the three fish.
             if (!useItem(frame, v, 1)) wait(frame, 20);
         } else if (shoot(frame, v)) {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Scene.h"
 #include "home/HomeScene.h"
+#include "engine/Scene.h"
 #include "play/GameScene.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"

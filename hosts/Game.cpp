@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/StartHook.h"
 #include "engine/Application.h"
@@ -128,8 +129,15 @@ int refuseFolderInUse(const Options& o, const std::string& dataDir) {
 
 }  // namespace
 
-int startGame(RunContext& c, Options o) {
-    // Checks of everything the user named, before anything starts.
+namespace {
+
+// A phase that does not end the run returns this instead of an exit status.
+constexpr int kGoOn = -1;
+
+// Checks of everything the user named, before anything starts: the log file,
+// the script or replay (whose header may supply the seed and date) and the
+// asset folder.
+int readInputs(Options& o, eng::ScriptParseResult& script, std::string& assets) {
     if (!o.log.empty()) {
         if (std::FILE* f = std::fopen(o.log.c_str(), "a")) {
             std::fclose(f);
@@ -138,7 +146,6 @@ int startGame(RunContext& c, Options o) {
         }
         eng::setLogFile(o.log);
     }
-    eng::ScriptParseResult script;
     if (!o.script.empty()) {
         std::string text, error;
         if (!readInputFile(o.script, "script", text, error)) return argumentError(error);
@@ -150,7 +157,7 @@ int startGame(RunContext& c, Options o) {
         std::string error;
         if (!loadReplay(o.replay, o, script, error)) return argumentError(error);
     }
-    std::string assets = o.assetsDir;
+    assets = o.assetsDir;
     if (!assets.empty()) {
         if (!std::filesystem::is_directory(assets)) return argumentError("no asset folder " + assets);
         if (!looksLikeAssets(assets)) eng::logLine("host", "%s has no string.xml; is it the asset folder?", assets.c_str());
@@ -158,20 +165,28 @@ int startGame(RunContext& c, Options o) {
         assets = findAssetsDir();
         if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
     }
+    return kGoOn;
+}
 
-    // One game per data folder, checked before anything is written.
+// One game per data folder, checked before anything is written; the lock is
+// held by the run context until the program ends.
+int lockDataFolder(RunContext& c, const Options& o) {
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    if (!dataDir.empty()) {
-        std::string why;
-        // A folder that cannot be made is reported with the saved game below.
-        const bool made = ensureDirectory(dataDir, why);
-        const DataFolderLock::Result locked = made ? c.folderLock.acquire(dataDir, why) : DataFolderLock::Result::Locked;
-        if (locked == DataFolderLock::Result::InUse) return refuseFolderInUse(o, dataDir);
-        if (locked == DataFolderLock::Result::Unavailable)
-            eng::logLine("host", "the data folder %s cannot be locked (%s); a second game on it would not be noticed",
-                         dataDir.c_str(), why.c_str());
-    }
-    c.options = o;
+    if (dataDir.empty()) return kGoOn;
+    std::string why;
+    // A folder that cannot be made is reported with the saved game.
+    const bool made = ensureDirectory(dataDir, why);
+    const DataFolderLock::Result locked = made ? c.folderLock.acquire(dataDir, why) : DataFolderLock::Result::Locked;
+    if (locked == DataFolderLock::Result::InUse) return refuseFolderInUse(o, dataDir);
+    if (locked == DataFolderLock::Result::Unavailable)
+        eng::logLine("host", "the data folder %s cannot be locked (%s); a second game on it would not be noticed",
+                     dataDir.c_str(), why.c_str());
+    return kGoOn;
+}
+
+// The clock, the seed and the files the run writes (record, soak report, save
+// log); the options are final after this.
+int openOutputs(RunContext& c, Options o, const eng::ScriptParseResult& script) {
     c.startTime = o.startClock >= 0 ? std::time_t(o.startClock) : eng::Clock::instance().nowSeconds();
     if (o.hasDate) eng::Clock::instance().pinDate(o.date);
     // A recording replays exactly only with the seed the game used.
@@ -202,15 +217,20 @@ int startGame(RunContext& c, Options o) {
         if (!c.saveLog->isOpen()) return argumentError("cannot write the save log " + o.saveLog);
     }
     if (o.timings) c.timings = std::make_unique<Timings>();
-    c.options = o;
+    c.options = std::move(o);
     c.player = ScriptPlayer(script.events);
     installStopSignals();
+    return kGoOn;
+}
 
+// The asset search path and the saved game (in memory when there is no data folder).
+int openSave(RunContext& c, const std::string& assets) {
+    const Options& o = c.options;
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{assets + "/"});
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
 
-    // The saved game.
     std::string error;
     if (dataDir.empty()) {
         eng::logLine("host", "no data folder (no HOME); progress will not be saved");
@@ -227,16 +247,22 @@ int startGame(RunContext& c, Options o) {
         return argumentError(error);
     }
     if (c.recorder.isOpen()) c.recorder.writeNote("saved-state", savedStateDigest());
+    return kGoOn;
+}
 
+// Sound and drawing: a window, or headless (asked for, or no display found).
+// True for the headless frame loop.
+bool startPlatform(RunContext& c) {
+    const Options& o = c.options;
     // Sound: SDL on the desktop; silent when muted, headless or without a device.
     const bool wantsWindow = !o.headless;
     const bool wantsSound = !o.mute && wantsWindow;
     eng::Audio::instance().setBackend(!wantsSound ? nullptr : c.makeAudio ? c.makeAudio() : eng::makeSdlAudio());
 
-    // Drawing.
     eng::Director& director = eng::Director::instance();
     c.pinTime = o.headless;
     if (wantsWindow) {
+        std::string error;
         if (!c.video.startVideo("", error)) {
             eng::logLine("host", "no display (%s); running headless offscreen instead", error.c_str());
             c.fellBack = true;
@@ -258,7 +284,12 @@ int startGame(RunContext& c, Options o) {
         installWindowFactory(c);
     }
     if (o.noRender) eng::logLine("host", "no drawing (--no-render)");
+    return headlessLoop;
+}
 
+// The application, the input session, and the bot or the idle-menu demo.
+void startApplication(RunContext& c, bool headlessLoop) {
+    const Options& o = c.options;
     StartOptions start;
     start.hasSeed = o.hasSeed;
     start.seed = o.seed;
@@ -286,6 +317,7 @@ int startGame(RunContext& c, Options o) {
         IdleDemo* demo = c.demo.get();
         c.session->setInterceptor([demo](const eng::ScriptEvent& e) { return demo->onPlayerInput(e); });
     }
+    eng::Director& director = eng::Director::instance();
     if (!headlessLoop && !director.getRenderer() && !c.fellBack)
         director.createView("Coralnest", kDefaultWindowWidth, kDefaultWindowHeight);
 
@@ -294,14 +326,11 @@ int startGame(RunContext& c, Options o) {
         if (c.options.screenshot.empty()) c.options.screenshot = absolute(kFallbackScreenshot);
     }
     c.headlessLoop = c.fellBack || headlessLoop;
-    return kGameStarted;
 }
 
-int finishGame(RunContext& c, int loopStatus) {
-    const Options& o = c.options;
-    eng::Director& director = eng::Director::instance();
-    // Whatever changed since the last periodic save would be lost otherwise.
-    if (c.quitRequested) platformQuit();
+// What the run left to say: the bot's summary, the soak verdict, timings,
+// unplayed script lines, the end of the record. Sets c.failed on a fault.
+void reportRun(RunContext& c) {
     if (c.autoplay) eng::logLine("autoplay", "%s", c.autoplay->summary(c.frame).c_str());
     if (c.soak && !c.soak->finish(c.frame)) c.failed = true;
     if (c.timings) c.timings->print();
@@ -309,11 +338,11 @@ int finishGame(RunContext& c, int loopStatus) {
         eng::logLine("host", "%zu script events after frame %ld were not played", c.player.remainingFrom(c.frame),
                      c.frame - 1);
     eng::logLine("host", "ran %ld frames (%llu with the game running)", c.frame,
-                 static_cast<unsigned long long>(director.getTotalFrames()));
+                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
     if (!c.session->screenshotsOk()) c.failed = true;
     if (c.recorder.isOpen()) c.recorder.writeNote("frames", std::to_string(c.frame));
     if (c.recorder.isOpen() && !c.recorder.close()) {
-        eng::logLine("host", "the record %s is incomplete", o.record.c_str());
+        eng::logLine("host", "the record %s is incomplete", c.options.record.c_str());
         c.failed = true;
     }
     if (c.fellBack) {
@@ -324,10 +353,13 @@ int finishGame(RunContext& c, int loopStatus) {
             std::printf("coralnest: no display, so the game ran headless for %ld frames\n", c.frame);
         std::fflush(stdout);
     }
+}
 
+void shutDown(RunContext& c) {
     c.demo.reset();  // a demo still running gives the save back
     keepLoadedLibrariesForLeakReports();
     // Scenes and textures go while the GL context still exists.
+    eng::Director& director = eng::Director::instance();
     director.reset();
     director.setViewFactory(nullptr);
     c.video.close();
@@ -335,6 +367,27 @@ int finishGame(RunContext& c, int loopStatus) {
     c.saveLog.reset();
     eng::Store::instance().close();
     SDL_Quit();
+}
+
+}  // namespace
+
+int startGame(RunContext& c, Options o) {
+    eng::ScriptParseResult script;
+    std::string assets;
+    if (const int status = readInputs(o, script, assets); status != kGoOn) return status;
+    if (const int status = lockDataFolder(c, o); status != kGoOn) return status;
+    if (const int status = openOutputs(c, std::move(o), script); status != kGoOn) return status;
+    if (const int status = openSave(c, assets); status != kGoOn) return status;
+    const bool headlessLoop = startPlatform(c);
+    startApplication(c, headlessLoop);
+    return kGameStarted;
+}
+
+int finishGame(RunContext& c, int loopStatus) {
+    // Whatever changed since the last periodic save would be lost otherwise.
+    if (c.quitRequested) platformQuit();
+    reportRun(c);
+    shutDown(c);
     if (loopStatus != 0) return loopStatus;
     return c.failed ? 1 : 0;
 }

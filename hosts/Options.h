@@ -38,16 +38,16 @@ struct Options {
 };
 
 // False with a one-line reason for anything malformed, unknown or missing.
-bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+[[nodiscard]] bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 std::string usageText();
 
 // Strict parsers shared with the store command (whole text, no spaces, in range).
-bool parseLong(const std::string& text, long& value);
-bool parseInt32(const std::string& text, int& value);
+[[nodiscard]] bool parseLong(const std::string& text, long& value);
+[[nodiscard]] bool parseInt32(const std::string& text, int& value);
 // "D/M/YYYY": a real calendar day, year 1970-9999.
-bool parseDate(const std::string& text, eng::CalendarDate& date);
+[[nodiscard]] bool parseDate(const std::string& text, eng::CalendarDate& date);
 // "WxH", each side 1..8192.
-bool parseSize(const std::string& text, int& width, int& height);
+[[nodiscard]] bool parseSize(const std::string& text, int& width, int& height);
 
 }  // namespace host

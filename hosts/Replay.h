@@ -28,13 +28,14 @@ std::string savedStateDigest();
 // start scene, store mode, clock and frame count (a --frames given on the
 // command line still wins). False with the reason for anything unusable,
 // before anything runs.
-bool loadReplay(const std::string& path, Options& options, eng::ScriptParseResult& script, std::string& error);
+[[nodiscard]] bool loadReplay(const std::string& path, Options& options, eng::ScriptParseResult& script,
+                              std::string& error);
 // The store just opened for a replay must hold the saved game the recording
 // started from; false with the reason otherwise.
-bool checkReplayStore(const Options& options, std::string& error);
+[[nodiscard]] bool checkReplayStore(const Options& options, std::string& error);
 
 // --frame-hash: prints "frame-hash: <16 hex digits>" of the last frame's
 // pixels (and its size) to stdout; false when there is no frame to read.
-bool printFrameHash(eng::Renderer* renderer);
+[[nodiscard]] bool printFrameHash(eng::Renderer* renderer);
 
 }  // namespace host

@@ -12,11 +12,11 @@
 #include "hosts/IdleDemo.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
-#include "hosts/SaveLog.h"
+#include "hosts/diagnostics/SaveLog.h"
 #include "hosts/ScriptPlayer.h"
 #include "hosts/Session.h"
-#include "hosts/SoakMonitor.h"
-#include "hosts/Timings.h"
+#include "hosts/diagnostics/SoakMonitor.h"
+#include "hosts/diagnostics/Timings.h"
 #include "hosts/Video.h"
 
 namespace eng { class Application; class AudioBackend; }

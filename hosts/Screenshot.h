@@ -8,6 +8,6 @@ namespace eng { class Renderer; }
 namespace host {
 
 // False (with a log line) when there is no frame or the file cannot be written.
-bool writeScreenshot(eng::Renderer* renderer, const std::string& path);
+[[nodiscard]] bool writeScreenshot(eng::Renderer* renderer, const std::string& path);
 
 }  // namespace host

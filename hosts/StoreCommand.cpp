@@ -51,7 +51,7 @@ std::string formatStoreDump(const std::vector<eng::StoreEntry>& entries) {
 
 int runStoreCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("missing command (dump or set)");
-    const std::string command = args[0];
+    const std::string& command = args[0];
     std::string dataDir;
     std::vector<std::string> rest;
     bool literal = false;  // after "--" everything is a key, type or value

@@ -6,7 +6,7 @@
 #include "hosts/Game.h"
 #include "hosts/Options.h"
 #include "hosts/StoreCommand.h"
-#include "hosts/Timings.h"
+#include "hosts/diagnostics/Timings.h"
 
 int main(int argc, char** argv) {
     host::Timings::markProcessStart();

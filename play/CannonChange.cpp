@@ -4,6 +4,7 @@
 #include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void GameScene::changeGun(int step) {
         newType = currentGun;
     }
 
-    if (guideStep == 4) showGuide();
+    if (guideStep == kGuideCannonLesson) showGuide();
     updateShotCost(newType);
 
     if (isReady) {

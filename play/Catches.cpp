@@ -15,14 +15,11 @@ namespace {
 
 constexpr float kPopUpRise = 50.f;
 constexpr float kPopUpSeconds = 3.f;
-constexpr float kTrailLinger = 0.5f;
 // Seconds after a catch before the prize panel of kind 12 / kind 13 opens.
 constexpr float kWheelDelay = 1.4f;
 constexpr float kChestsDelay = 1.5f;
 
 eng::Animate* spinningCoin() { return WSupport::createAnimateFrom("coin-ingame (%d).png", 1, 5, 0.1f); }
-
-float randomRewardScale() { return static_cast<float>(lrand48() % 2) * 0.1f + 0.5f; }
 
 }  // namespace
 
@@ -51,21 +48,7 @@ void GameScene::eatCoin(Fish* fish) {
 
         WSprite* coinSprite = WSprite::create("coin-ingame (1).png");
         coinSprite->runAction(eng::RepeatForever::create(spinningCoin()));
-
-        const eng::Vec2 moneyBox(kMoneyBoxX, kMoneyBoxY);
-        eng::ParticleSystem* trail = createRewardTrail(at);
-        const float t = moneyBox.distance(at) / kRewardFlySpeed;
-        trail->runAction(eng::Sequence::create(eng::MoveTo::create(t, moneyBox), eng::DelayTime::create(kTrailLinger),
-                                               eng::Hide::create(), eng::RemoveSelf::create(true)));
-
-        coinSprite->runAction(eng::Sequence::create(eng::MoveTo::create(t, moneyBox), eng::CallFunc::create([this] {
-                                                        moneyNumber->countTo(static_cast<float>(money));
-                                                        playSound("sound-coin.wav");
-                                                    }),
-                                                    eng::RemoveSelf::create(true)));
-        addChild(coinSprite, 1);
-        coinSprite->setPosition(at);
-        coinSprite->setScale(randomRewardScale());
+        flyReward(coinSprite, at, eng::Vec2(kMoneyBoxX, kMoneyBoxY));
     }
 
     power = addSaturated(power, reward);
@@ -88,8 +71,7 @@ void GameScene::eatCoin(Fish* fish) {
 }
 
 void GameScene::growMoney(int amount) {
-    money = MoneyLedger::change(LedgerBalance::Money, amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, money,
-                                addSaturated(money, amount));
+    changeMoney(amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, addSaturated(money, amount));
     if (amount < 1) {
         moneyNumber->insertNumber(static_cast<float>(money));
         moneyNumber->setDestiny(static_cast<float>(money));
@@ -105,19 +87,7 @@ void GameScene::gift(int kind, eng::Vec2 from) {
     // Either reward turns into a spinning coin as it flies.
     icon->runAction(eng::RepeatForever::create(spinningCoin()));
 
-    eng::ParticleSystem* trail = createRewardTrail(from);
-    const float t = destination.distance(from) / kRewardFlySpeed;
-    trail->runAction(eng::Sequence::create(eng::MoveTo::create(t, destination), eng::DelayTime::create(kTrailLinger),
-                                           eng::Hide::create(), eng::RemoveSelf::create(true)));
-
-    addChild(icon, 1);
-    icon->setPosition(from);
-    icon->setScale(randomRewardScale());
-    icon->runAction(eng::Sequence::create(eng::MoveTo::create(t, destination), eng::CallFunc::create([this] {
-                                              moneyNumber->countTo(static_cast<float>(money));
-                                              playSound("sound-coin.wav");
-                                          }),
-                                          eng::RemoveSelf::create(true)));
+    flyReward(icon, from, destination);
 }
 
 void GameScene::updateDiary(int kind) {

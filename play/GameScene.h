@@ -8,6 +8,7 @@
 //   Spawning.cpp      groups of fish from the pool
 //   Shooting.cpp      touches, bullets, nets and catch rolls
 //   Catches.cpp       payment for a catch, money changes, reward fly-ins, diary
+//   Balances.cpp      the one way to change money and coin (through the ledger)
 //   Laser.cpp         the laser beam
 //   Pause.cpp         pause, sound, saving, leaving, foreground hooks
 //   CannonChange.cpp  switching cannons
@@ -40,6 +41,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "play/MoneyLedger.h"
 #include "play/SettingsBox.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
@@ -130,6 +132,9 @@ public:
     // --- catches (Catches.cpp) ---
     void eatCoin(Fish* fish);
     void growMoney(int amount);
+    // --- balances (Balances.cpp): every change of `money` and `coin`, with its reason for the ledger ---
+    void changeMoney(LedgerReason reason, int after);
+    void changeCoin(LedgerReason reason, int after);
     void gift(int kind, eng::Vec2 from);
     void updateDiary(int kind);
 
@@ -234,6 +239,12 @@ protected:
     static eng::Animate* animateFrames(const std::vector<std::string>& frameNames, float delay);
     // The star trail that follows a flying reward.
     eng::ParticleSystem* createRewardTrail(eng::Vec2 position);
+    // A reward flying from `from` to a balance box (RewardFlyIn.cpp): the star
+    // trail, and `icon` (added here) which starts the money count and the coin
+    // sound as it lands. `afterTrail`, when set, runs once the trail has gone.
+    // Returns the trail.
+    eng::ParticleSystem* flyReward(WSprite* icon, eng::Vec2 from, eng::Vec2 to,
+                                   std::function<void()> afterTrail = nullptr);
     // The free-money box paying `amount` (tag 999, modal, tap collects).
     WSprite* showFreeCoinBox(int amount);
     void showTomorrowBox();

@@ -13,6 +13,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/NameFormat.h"
 
 namespace {
@@ -127,18 +128,18 @@ void GameScene::showGuide() {
     const eng::Size win = winSize();
     eng::Node* mask = guideShade ? guideShade->getParent() : nullptr;
     // Every step but the first draws on the mask.
-    if (guideStep >= 1 && guideStep <= 6 && (!mask || !guideStencil)) return;
+    if (guideStep >= kGuideShowNet && guideStep <= kGuideReminder && (!mask || !guideStencil)) return;
 
     switch (guideStep) {
-    case 0: {
+    case kGuideStart: {
         if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(false);
         if (mask) mask->setVisible(false);
         saved::kGuide.set(saved::kGuideFinished);
         spawnGuideFish(win.height / 2 + 80);
-        guideStep = 1;
+        guideStep = kGuideShowNet;
         break;
     }
-    case 1: {
+    case kGuideShowNet: {
         // Shoot: the net over the stopped fish.
         mask->setVisible(true);
         const eng::Vec2 ring(win.width / 2 - 50, win.height / 2 + 90);
@@ -147,10 +148,10 @@ void GameScene::showGuide() {
         arrow->setPosition(ring.x + 80, ring.y - 80);
         guideShade->addChild(arrow);
         showGuideHint(1, arrow->getPosition(), 1.1f);
-        guideStep = 2;
+        guideStep = kGuideNetLesson;
         break;
     }
-    case 2: {
+    case kGuideNetLesson: {
         if (auto* hint = dynamic_cast<eng::Label*>(childNamed(guideShade.get(), kHintName))) {
             hint->setString(getText("str-guide2"));
         }
@@ -158,10 +159,10 @@ void GameScene::showGuide() {
             if (fish->isVisible() && !fish->isDead()) fish->resumeFish();
         }
         runAction(eng::DelayTime::create(2.f));
-        guideStep = 3;
+        guideStep = kGuideWatchFish;
         break;
     }
-    case 3: {
+    case kGuideWatchFish: {
         // The cannon change buttons.
         guideShade->removeAllChildren();
         guideStencil->removeAllChildren();
@@ -172,18 +173,18 @@ void GameScene::showGuide() {
         arrow->setPosition(ring.x + 80, ring.y + 80);
         guideShade->addChild(arrow);
         showGuideHint(3, arrow->getPosition(), -0.1f);
-        guideStep = 4;
+        guideStep = kGuideCannonLesson;
         break;
     }
-    case 4: {
+    case kGuideCannonLesson: {
         mask->setVisible(false);
         guideShade->removeAllChildren();
         guideStencil->removeAllChildren();
         spawnGuideFish(win.height / 2 - 80);
-        guideStep = 5;
+        guideStep = kGuideBombLesson;
         break;
     }
-    case 5: {
+    case kGuideBombLesson: {
         // The bomb bubble, with the hand showing the drag.
         mask->setVisible(true);
         showSpotlight(eng::Vec2(win.width / 2 - 90, win.height / 2 + 200), 9);
@@ -195,7 +196,7 @@ void GameScene::showGuide() {
             eng::MoveBy::create(1.f, eng::Vec2(0.f, -200.f)), eng::MoveBy::create(0.01f, eng::Vec2(0.f, 200.f)))));
         break;
     }
-    case 6: {
+    case kGuideReminder: {
         if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(true);
         WSprite* reminder = WSprite::create("box-reminder.png");
         reminder->setName("guide-reminder");

@@ -1,8 +1,8 @@
 #pragma once
 // The ledger of the two balances: every change of `money` and `coin` in the
-// play scene goes through MoneyLedger::change with its reason, so that the
-// totals explain the balances (the soak test checks that nothing else moves
-// them). Reasons: a cost (a shot), a reward (a catch, a quest, a level-up), a
+// play scene goes through GameScene::changeMoney / changeCoin with its reason,
+// so that the totals explain the balances (the soak test checks that nothing
+// else moves them). Reasons: a cost (a shot), a reward (a catch, a quest, a level-up), a
 // prize (the wheel and the chests), a gift (the timed chest, the free-money
 // box, the slow refill), a purchase (the shop) or a top-up (the Java side).
 //
@@ -18,8 +18,7 @@ class MoneyLedger {
 public:
     static MoneyLedger& instance();
 
-    // Notes `after - before` under `reason` and returns `after`, so a change
-    // site reads: money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Prize, money, newMoney);
+    // Notes `after - before` under `reason` and returns `after` (the new balance).
     static int change(LedgerBalance balance, LedgerReason reason, int before, int after) {
         instance().note(balance, reason, static_cast<long long>(after) - before);
         return after;

@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Store.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/WHelperAndroid.h"
 
 namespace {
@@ -49,7 +50,7 @@ void GameScene::resumeGame() {
     eng::Audio::instance().resumeBackgroundMusic();
     isBusy = false;
     // A guide left at its last step counts as finished.
-    if (guideStep == saved::kGuideShown) guideStep = saved::kGuideFinished;
+    if (guideStep == kGuideReminder) guideStep = kGuidePlay;
     resumeNode(this);
     for (auto it = fishes.rbegin(); it != fishes.rend(); ++it) (*it)->resume();
     pauseBox->setVisible(false);

@@ -8,6 +8,7 @@
 
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "play/MoneyLedger.h"
 #include "toolkit/TERNMath.h"
 #include "toolkit/TERNSupport.h"
@@ -47,7 +48,7 @@ void GameScene::updateGame(float dt) {
     // the window has no fish outside to run the check, and would never end.
     if (isStageDone) checkChangeMap();
 
-    if (!isStageDone && background && background->getPercentage() == 100.f && guideStep > 5) {
+    if (!isStageDone && background && background->getPercentage() == 100.f && guideStep >= kGuideReminder) {
         if (spawnTimer >= spawnInterval) {
             spawnInterval = static_cast<float>(lrand48() % 4 + 1);
             spawnTimer = 0.f;
@@ -76,7 +77,7 @@ void GameScene::updateRefill(float dt) {
         rebornCountdown -= dt;
         if (rebornCountdown < 0.f) {
             rebornCountdown = kRefillInterval;
-            money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, money + 1);
+            changeMoney(LedgerReason::Gift, money + 1);
             moneyNumber->insertNumber(static_cast<float>(money));
         }
     }
@@ -107,7 +108,7 @@ void GameScene::retireFish(Fish* fish) {
 }
 
 void GameScene::updateFish(Fish* fish, float dt) {
-    if (guideStep > 6 && fish->getScaleSpeed() > 1.f) {
+    if (guideStep >= kGuidePlay && fish->getScaleSpeed() > 1.f) {
         fish->setScaleSpeed(std::max(1.f, fish->getScaleSpeed() - dt / 10.f));
     }
     float step = fish->getSpeed() * fish->getScaleSpeed() * fish->getScaleSpeedMove() * dt;
@@ -157,7 +158,7 @@ void GameScene::updateFish(Fish* fish, float dt) {
                 fish->setVisible(false);
                 fish->runAction(eng::Hide::create());
             }
-        } else if (guideStep == 3 && fish->checkOutSide()) {
+        } else if (guideStep == kGuideWatchFish && fish->checkOutSide()) {
             fish->stopAllActions();
             fish->setPosition(fish->getEndPoint());
             fish->setVisible(false);

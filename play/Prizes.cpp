@@ -39,8 +39,7 @@ void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint
 void GameScene::resultEvent(int segment) {
     showPrizeText(formatName("text-money-quay (%d).png", segment + 1), eventWheel.get(), 0);
     // Prizes are whole amounts: added as integers, which keep every unit of a large balance.
-    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Prize, money,
-                                addSaturated(money, static_cast<long long>(wheelSegmentPrize(segment))));
+    changeMoney(LedgerReason::Prize, addSaturated(money, static_cast<long long>(wheelSegmentPrize(segment))));
     saved::kMoney.set(money);
     loadInfoGame();
 }
@@ -49,8 +48,7 @@ void GameScene::resultKhoBau(int result) {
     playSound("sound-treasure.wav");
     const bool treasureFound = result == 1;
     showPrizeText(formatName("text-money-khobau (%d).png", treasureFound ? 2 : 1), treasureWheel.get(), 255);
-    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Prize, money,
-                                addSaturated(money, treasureFound ? kTreasurePrize : kChestPrize));
+    changeMoney(LedgerReason::Prize, addSaturated(money, treasureFound ? kTreasurePrize : kChestPrize));
     saved::kMoney.set(money);
     loadInfoGame();
 }
@@ -58,7 +56,7 @@ void GameScene::resultKhoBau(int result) {
 void GameScene::gift10minutes() {
     // Not ready while the countdown runs (the chest then carries a user object).
     if (!treasure || treasure->getUserObject()) return;
-    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, addSaturated(money, kTimedGift));
+    changeMoney(LedgerReason::Gift, addSaturated(money, kTimedGift));
     treasure->stopAllActions();
     // Straight to the engine: the animation changed the picture without the sprite's remembered name.
     treasure->setSpriteFrame("treasure (1).png");
@@ -77,7 +75,7 @@ void GameScene::gift10minutes() {
 
 void GameScene::giftOff(WSprite* box) {
     const int amount = box->getUserData();
-    money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Gift, money, addSaturated(money, amount));
+    changeMoney(LedgerReason::Gift, addSaturated(money, amount));
 
     const eng::Vec2 centre(400.f, 240.f);
     NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");

@@ -197,11 +197,11 @@ void GameScene::completeQuest() {
     if (currentTask->isCoin()) {
         icon = frameSprite("xu1.png");
         gift(0, kRewardFlyFrom);
-        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Reward, money, addSaturated(money, bonus));
+        changeMoney(LedgerReason::Reward, addSaturated(money, bonus));
     } else {
         icon = frameSprite("icon-xo.png");
         gift(1, kRewardFlyFrom);
-        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Reward, coin, addSaturated(coin, bonus));
+        changeCoin(LedgerReason::Reward, addSaturated(coin, bonus));
     }
     icon->setScale(0.6f);
     icon->setPosition(kBannerIconAt);

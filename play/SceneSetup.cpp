@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/WHelperAndroid.h"
 #include "toolkit/WSupport.h"
@@ -73,12 +74,12 @@ bool GameScene::init() {
     loadInfoGame();
 
     // The home scene's shop request is used up by this start, whether or not the shop opens.
-    if (!saved::kShop.get() || guideStep <= saved::kGuideShown) closeBoxShop();
+    if (!saved::kShop.get() || guideStep <= kGuideReminder) closeBoxShop();
     saved::kShop.set(false);
     closeTopup();
 
     offerDailyFreeMoney();
-    if (guideStep == saved::kGuideNeverShown) startGuide();
+    if (guideStep == kGuideStart) startGuide();
     buildTreasure();
 
     resumeGame();
@@ -262,7 +263,7 @@ void GameScene::buildSupportBubbles() {
         WSprite* bubble = WSprite::create("buble.png");
         bubble->setName(formatName("support-bubble%d", item));
         const eng::Size size = bubble->getContentSize();
-        bubble->setPosition(win.width / 2 - 3 * size.width / 2 + 10 + i * (size.width + 10),
+        bubble->setPosition(win.width / 2 - 3 * size.width / 2 + 10 + static_cast<float>(i) * (size.width + 10),
                             win.height - 5 - size.height / 2);
         // Reacts on touch-down and lets the touch through to the sea as well.
         bubble->registerTouch();

@@ -7,6 +7,7 @@
 #include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/TERNMath.h"
 
@@ -35,7 +36,7 @@ float GameScene::catchChance(int kind, int gunType, int damageLevel, int hits) {
 bool GameScene::ccTouchBegan(eng::Touch* touch, eng::Event*) {
     if (selectedSupport && selectedSupport->isVisible()) return true;
     if (!gun->isActive()) return true;
-    if (guideStep > 5 || guideStep == 2) gun->startFire(touch->getLocation());
+    if (guideStep >= kGuideReminder || guideStep == kGuideNetLesson) gun->startFire(touch->getLocation());
     return true;
 }
 
@@ -91,7 +92,7 @@ void GameScene::fireBullet(eng::Vec2 target) {
     bullet->runAction(eng::Sequence::create(eng::MoveTo::create(flight, target),
                                             eng::CallFuncN::create([this](eng::Node* node) { checkBullet(node); })));
 
-    if (guideStep > 6) {
+    if (guideStep >= kGuidePlay) {
         growMoney(-type);
         updateTask(type, TaskTarget::kSpend);
     }
@@ -125,16 +126,17 @@ void GameScene::checkBullet(eng::Node* bulletNode) {
         const int hits = fish->getHeath();
         const float chance = catchChance(fish->getType(), type, gunDamageLevel, hits);
         const long roll = lrand48() % 100;
-        const bool isCaught = (static_cast<float>(roll) < chance && guideStep > 6) || guideStep == 2;
+        const bool isCaught =
+            (static_cast<float>(roll) < chance && guideStep >= kGuidePlay) || guideStep == kGuideNetLesson;
         if (isCaught) {
             caught.emplace_back(fish);
         } else {
             fish->setHeath(static_cast<float>(hits + 1));
         }
 
-        if (guideStep > 6 || (guideStep == 2 && caught.size() > 1)) {
+        if (guideStep >= kGuidePlay || (guideStep == kGuideNetLesson && caught.size() > 1)) {
             for (auto c = caught.rbegin(); c != caught.rend(); ++c) (*c)->dead();
-            if (guideStep == 2) showGuide();
+            if (guideStep == kGuideNetLesson) showGuide();
         }
         if (fish->isDead()) countCatch(fish);
     }

@@ -379,7 +379,7 @@ void GameScene::buyGood(int good) {
     }
     updateTask(price, TaskTarget::kSpend);
     playSound("sound-tip.wav");
-    coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Purchase, coin, coin - price);
+    changeCoin(LedgerReason::Purchase, coin - price);
     saved::kCoin.set(coin);
     supportCounts[good - 1] = addSaturated(supportCounts[good - 1], 1);
     saved::setSuport(good, supportCounts[good - 1]);
@@ -402,7 +402,7 @@ void GameScene::buyCannonLevel(int cannon, int kind) {
             unlockedGun += 1;
             saved::kUnlockGun.set(unlockedGun);
         }
-        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::Purchase, money, static_cast<int>(money - price));
+        changeMoney(LedgerReason::Purchase, static_cast<int>(money - price));
         saved::kMoney.set(money);
         if (isDamage) {
             saved::setDameGunLevel(cannon, static_cast<int>(newLevel));

@@ -20,7 +20,6 @@ namespace {
 constexpr int kLevelUpCoins = 3;
 // The level-up stars and coin fly from the middle of the screen to the coin box.
 const eng::Vec2 kLevelUpFrom(400.f, 240.f);
-constexpr float kTrailLinger = 0.5f;
 // Seconds of the wave and of the new background's reveal (they move together).
 constexpr float kMapChangeSeconds = 5.f;
 constexpr float kWaveFrameSeconds = 0.2f;
@@ -52,8 +51,6 @@ int arrowKind(int i) {
     return 2;
 }
 
-float randomRewardScale() { return static_cast<float>(lrand48() % 2) * 0.1f + 0.5f; }
-
 }  // namespace
 
 void GameScene::updateLevel(int amount) {
@@ -71,24 +68,11 @@ void GameScene::updateLevel(int amount) {
         }
         showQuaMan();
         expToLevel = experienceToFinish(level);
-        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::Reward, coin, addSaturated(coin, kLevelUpCoins));
+        changeCoin(LedgerReason::Reward, addSaturated(coin, kLevelUpCoins));
 
-        const eng::Vec2 coinBox(kCoinBoxX, kCoinBoxY);
-        const float t = coinBox.distance(kLevelUpFrom) / kRewardFlySpeed;
-        levelUpParticles = createRewardTrail(kLevelUpFrom);
-        levelUpParticles->runAction(eng::Sequence::create(
-            eng::MoveTo::create(t, coinBox), eng::DelayTime::create(kTrailLinger), eng::Hide::create(),
-            eng::CallFunc::create([this] { loadInfoGame(); }), eng::RemoveSelf::create(true)));
-
-        WSprite* icon = WSprite::create("icon-xo.png");
-        icon->setPosition(kLevelUpFrom);
-        icon->setScale(randomRewardScale());
-        addChild(icon, 1);
-        icon->runAction(eng::Sequence::create(eng::MoveTo::create(t, coinBox), eng::CallFunc::create([this] {
-                                                  moneyNumber->countTo(static_cast<float>(money));
-                                                  playSound("sound-coin.wav");
-                                              }),
-                                              eng::RemoveSelf::create(true)));
+        // The save follows once the trail has gone.
+        levelUpParticles = flyReward(WSprite::create("icon-xo.png"), kLevelUpFrom, eng::Vec2(kCoinBoxX, kCoinBoxY),
+                                     [this] { loadInfoGame(); });
     }
     const long long percent = expToLevel > 0 ? static_cast<long long>(exp) * 100 / expToLevel : 0;
     stageBar->setPercentage(static_cast<float>(percent));
@@ -171,9 +155,9 @@ void GameScene::bonusMap(int kind) {
             const eng::Size size = fish->getContentSize();
             eng::Vec2 at;
             switch (i % 3) {
-            case 1: at = eng::Vec2(columnX - size.width / 2, win.height / 2); break;
-            case 0: at = eng::Vec2(columnX - 100 - size.width / 2, win.height / 2 + 100); break;
-            default: at = eng::Vec2(columnX - 100 - size.width / 2, win.height / 2 - 100); break;
+            case 1: at = eng::Vec2(static_cast<float>(columnX) - size.width / 2, win.height / 2); break;
+            case 0: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 + 100); break;
+            default: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 - 100); break;
             }
             if (i % 3 == 2) columnX = static_cast<int>(static_cast<float>(columnX) - size.width);
             if (i < 3) fish->setScale(1.2f);
@@ -205,7 +189,7 @@ void GameScene::bonusMap(int kind) {
     for (int bigKind : {13, 12, 11}) {
         fish = prepareBonusFish(bigKind, 1);
         const eng::Size size = fish->getContentSize();
-        const eng::Vec2 at(columnX - size.width / 2, win.height / 2);
+        const eng::Vec2 at(static_cast<float>(columnX) - size.width / 2, win.height / 2);
         columnX = static_cast<int>(static_cast<float>(columnX) - (size.width + 300.f));
         fish->setLimitRotate(720.f);
         fish->setDirection(at, eng::Vec2(win.width + size.width / 2, win.height / 2));

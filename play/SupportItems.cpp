@@ -8,6 +8,7 @@
 
 #include "engine/Action.h"
 #include "play/GameScene.h"
+#include "play/GuideStep.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/WSupport.h"
 
@@ -60,7 +61,9 @@ void GameScene::checkItemSuport(WSprite* marker) {
     const eng::Rect range(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height);
 
     int effectTime = 0;
-    if (guideStep > 6 || (guideStep == 5 && item == kBomb)) effectTime = static_cast<int>(createEffect(item, at));
+    if (guideStep >= kGuidePlay || (guideStep == kGuideBombLesson && item == kBomb)) {
+        effectTime = static_cast<int>(createEffect(item, at));
+    }
 
     std::vector<eng::RefPtr<Fish>> setAside;
     const std::vector<eng::RefPtr<Fish>> snapshot = fishes;
@@ -70,35 +73,35 @@ void GameScene::checkItemSuport(WSprite* marker) {
         if (fish->isDead() || !fish->isVisible()) continue;
         if (!fish->rect().intersectsRect(range)) continue;
         if (item == kBomb) {
-            if (guideStep < 7) {
+            if (guideStep < kGuidePlay) {
                 setAside.emplace_back(fish);
             } else {
                 fish->dead();
                 countCatch(fish);
             }
-        } else if (item == kStun && guideStep > 6) {
+        } else if (item == kStun && guideStep >= kGuidePlay) {
             fish->stun();
         }
     }
 
-    if (static_cast<int>(setAside.size()) == kGuideBombFish && guideStep == 5) {
+    if (static_cast<int>(setAside.size()) == kGuideBombFish && guideStep == kGuideBombLesson) {
         for (const eng::RefPtr<Fish>& fish : setAside) {
             fish->dead();
             countCatch(fish.get());
         }
-        guideStep += 1;
+        guideStep = kGuideReminder;
         showGuide();
     }
 
     const bool isBubbleItem = item >= 1 && item <= kSupportBubbleCount;
-    if (guideStep > 6 && isBubbleItem) {
+    if (guideStep >= kGuidePlay && isBubbleItem) {
         int& count = supportCounts[item - 1];
         count = std::max(0, count - 1);
         supportItemNodes[item - 1]->insertNumber(static_cast<float>(count));
     }
 
     bool isActiveTrap = false;
-    if (item == kTrap && guideStep > 6) {
+    if (item == kTrap && guideStep >= kGuidePlay) {
         isActiveTrap = true;
         traps.emplace_back(marker);
         runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(effectTime)),

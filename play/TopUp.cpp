@@ -139,9 +139,9 @@ void GameScene::topUpSMS(int pack) {
 void GameScene::keyOnSMSResult(int kind, int amount) {
     // The values come from outside the game: a purchase only ever adds, and never past the int range.
     if (kind == 0) {
-        money = MoneyLedger::change(LedgerBalance::Money, LedgerReason::TopUp, money, addPurchase(money, amount));
+        changeMoney(LedgerReason::TopUp, addPurchase(money, amount));
     } else if (kind == 1) {
-        coin = MoneyLedger::change(LedgerBalance::Coin, LedgerReason::TopUp, coin, addPurchase(coin, amount));
+        changeCoin(LedgerReason::TopUp, addPurchase(coin, amount));
     } else {
         ENG_LOG("keyOnSMSResult: unknown kind %d (amount %d) ignored", kind, amount);
     }

@@ -6,7 +6,7 @@
 class WLine {
 public:
     WLine() = default;
-    WLine(const eng::Vec2& posA, const eng::Vec2& posB) : posA(posA), posB(posB) {}
+    WLine(const eng::Vec2& a, const eng::Vec2& b) : posA(a), posB(b) {}
     WLine(const WLine&) = default;
     WLine(WLine&&) = default;
     WLine& operator=(const WLine&) = default;

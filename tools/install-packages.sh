@@ -27,7 +27,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil python3-numpy python3-cairo fonts-dejavu-core
   xvfb xauth libxtst6
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   desktop-file-utils appstream dpkg-dev
 )
 # The Java bridge check needs a JDK; any installed one will do.

@@ -56,7 +56,7 @@ std::optional<float> stepInTurn(Action& child, bool& started, Node* target, floa
 
 // --- Sequence --------------------------------------------------------------------
 
-Sequence* Sequence::create(std::vector<Action*> actions) {
+Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* s = makePooledPlain<Sequence>();
     s->actions_ = collectChildren(actions, "sequence");
     float total = 0.f;
@@ -105,7 +105,7 @@ Action* Sequence::clone() const { return Sequence::create(clonesOf(actions_)); }
 
 // --- Spawn -----------------------------------------------------------------------
 
-Spawn* Spawn::create(std::vector<Action*> actions) {
+Spawn* Spawn::create(const std::vector<Action*>& actions) {
     auto* s = makePooledPlain<Spawn>();
     s->actions_ = collectChildren(actions, "spawn");
     float longest = 0.f;

@@ -1,7 +1,6 @@
 #include "engine/Application.h"
 
-#include <cassert>
-
+#include "engine/Check.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -9,10 +8,7 @@ namespace eng {
 Application* Application::instance_ = nullptr;
 
 Application::Application() {
-    if (instance_) {
-        ENG_LOG("application: a second application object replaces the first");
-        assert(!"only one application object may exist");
-    }
+    ENG_CHECK(!instance_, "application: a second application object replaces the first");
     instance_ = this;
 }
 

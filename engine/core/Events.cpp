@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/Check.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -24,14 +25,8 @@ EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
 void EventDispatcher::add(EventListener* listener, Node* node, int priority) {
-    if (!listener) {
-        ENG_LOG("events: ignoring a null listener");
-        return;
-    }
-    if (listener->registered_) {
-        ENG_LOG("events: a listener can be registered only once");
-        return;
-    }
+    if (!ENG_CHECK(listener, "events: ignoring a null listener")) return;
+    if (!ENG_CHECK(!listener->registered_, "events: a listener can be registered only once")) return;
     listener->registered_ = true;
     listener->removed_ = false;
     listener->node_ = node;
@@ -41,16 +36,12 @@ void EventDispatcher::add(EventListener* listener, Node* node, int priority) {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!node) {
-        ENG_LOG("events: a scene-graph listener needs a node");
-        return;
-    }
+    if (!ENG_CHECK(node, "events: a scene-graph listener needs a node")) return;
     add(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (priority == 0) {
-        ENG_LOG("events: fixed priority 0 is reserved for scene-graph listeners; listener ignored");
+    if (!ENG_CHECK(priority != 0, "events: fixed priority 0 is reserved for scene-graph listeners; listener ignored")) {
         return;
     }
     add(listener, nullptr, priority);
@@ -79,7 +70,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     }
     for (const auto& l : mine) removeEventListener(l.get());
     if (recursive) {
-        const auto children = node->getChildren();  // a copy: nothing may change it meanwhile, but be safe
+        // A copy: nothing may change it meanwhile, but be safe.
+        const auto children = node->getChildren();  // NOLINT(performance-unnecessary-copy-initialization)
         for (const auto& child : children) removeEventListenersForTarget(child.get(), true);
     }
 }

@@ -1,11 +1,11 @@
 #include "engine/Node.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/Check.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
@@ -118,15 +118,11 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) {
-        ENG_LOG("node: addChild with a null child ignored");
-        return;
-    }
+    if (!ENG_CHECK(child, "node: addChild with a null child ignored")) return;
     bool cycle = false;
     for (const Node* n = this; n; n = n->parent_) cycle = cycle || n == child;
-    if (child->parent_ || cycle) {
-        ENG_LOG("node: addChild of a node that %s ignored", cycle ? "is this node or its ancestor" : "already has a parent");
-        assert(!"addChild: the child already has a parent (or would make a cycle)");
+    if (!ENG_CHECK(!child->parent_ && !cycle, "node: addChild of a node that %s ignored",
+                   cycle ? "is this node or its ancestor" : "already has a parent")) {
         return;
     }
     child->localZ_ = localZOrder;
@@ -244,10 +240,7 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
 // --- actions -----------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (!action) {
-        ENG_LOG("node: runAction with a null action ignored");
-        return nullptr;
-    }
+    if (!ENG_CHECK(action, "node: runAction with a null action ignored")) return nullptr;
     return actionManager_->addAction(action, this, !running_ || paused_);
 }
 

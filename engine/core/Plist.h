@@ -45,9 +45,9 @@ struct ParseResult {
     Value root;         // what was read (also on failure)
 };
 
-ParseResult parse(const std::string& text);
+[[nodiscard]] ParseResult parse(const std::string& text);
 
 // "{1,2}" -> 2 numbers, "{{1,2},{3,4}}" -> 4 numbers. False unless exactly `count` finite numbers.
-bool parseNumbers(const std::string& text, int count, double out[]);
+[[nodiscard]] bool parseNumbers(const std::string& text, int count, double out[]);
 
 }  // namespace eng::plist

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/ActionManager.h"
+#include "engine/Check.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -54,10 +55,7 @@ const Scheduler::Entry* Scheduler::findTimer(void* target, const std::string& ke
 
 void Scheduler::schedule(SchedulerFunc func, void* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused) {
-    if (!func) {
-        ENG_LOG("scheduler: ignoring an empty callback for key '%s'", key.c_str());
-        return;
-    }
+    if (!ENG_CHECK(func, "scheduler: ignoring an empty callback for key '%s'", key.c_str())) return;
     interval = sanitizedSeconds(interval);
     delay = sanitizedSeconds(delay);
     if (paused) pausedTargets_.insert(target);
@@ -92,10 +90,7 @@ void Scheduler::insertUpdate(Entry&& entry) {
 }
 
 void Scheduler::scheduleUpdate(SchedulerFunc func, void* target, int priority, bool paused) {
-    if (!func) {
-        ENG_LOG("scheduler: ignoring an empty update callback");
-        return;
-    }
+    if (!ENG_CHECK(func, "scheduler: ignoring an empty update callback")) return;
     if (paused) pausedTargets_.insert(target);
     // One update per target: the old one (which may be running right now)
     // is only marked, and the new one takes over from the next update.
@@ -118,8 +113,8 @@ void Scheduler::scheduleUpdate(SchedulerFunc func, void* target, int priority, b
 }
 
 void Scheduler::scheduleChild(Scheduler* child, int priority, bool paused) {
-    if (!child || child == this) {
-        ENG_LOG("scheduler: a scheduler cannot drive %s", child ? "itself" : "a null child");
+    if (!ENG_CHECK(child && child != this, "scheduler: a scheduler cannot drive %s",
+                   child ? "itself" : "a null child")) {
         return;
     }
     RefPtr<Scheduler> keep(child);
@@ -127,10 +122,7 @@ void Scheduler::scheduleChild(Scheduler* child, int priority, bool paused) {
 }
 
 void Scheduler::scheduleActionManager(ActionManager* manager, int priority, bool paused) {
-    if (!manager) {
-        ENG_LOG("scheduler: no action manager to run");
-        return;
-    }
+    if (!ENG_CHECK(manager, "scheduler: no action manager to run")) return;
     RefPtr<ActionManager> keep(manager);
     scheduleUpdate([keep](float dt) { keep->update(dt); }, manager, priority, paused);
 }

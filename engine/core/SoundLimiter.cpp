@@ -7,7 +7,8 @@ namespace eng {
 
 SoundLimiter::SoundLimiter(int sampleRate, float ceiling, float releaseSeconds)
     : ceiling_(std::clamp(ceiling, 0.01f, 1.f)),
-      release_(1.f - std::exp(-1.f / (std::max(1, sampleRate) * std::max(releaseSeconds, 0.001f)))) {}
+      release_(1.f -
+               std::exp(-1.f / (static_cast<float>(std::max(1, sampleRate)) * std::max(releaseSeconds, 0.001f)))) {}
 
 void SoundLimiter::process(float* samples, int frames, int channels) {
     for (int f = 0; f < frames; ++f) {

@@ -126,7 +126,7 @@ TEST_F(HomeFixture, ButtonsPopInOneTenthApartAndBobWithTheirOwnPeriods) {
     for (WSprite* b : buttons) EXPECT_EQ(b->getScale(), 1.f);
     // Button k rises 10 points in (n - 1 - k) x 0.1 + 1 s, then falls back in the same time.
     for (int k = 0; k < 7; ++k) {
-        const float half = (6 - k) * 0.1f + 1.f;
+        const float half = static_cast<float>(6 - k) * 0.1f + 1.f;
         EXPECT_NEAR(buttons[k]->getPositionY() - baseY[k], 10.f * 1.f / half, 0.05f) << "button " << k;
     }
     step(60);  // 2.0 s: the more-games button (2 s period) is back down, the rate button (3.2 s) is falling

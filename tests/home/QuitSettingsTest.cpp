@@ -88,7 +88,7 @@ TEST_F(HomeFixture, VolumeBarsStoreAndApplyWhatTheFingerSets) {
         EXPECT_EQ(box->getPercentLabel(c.row)->getString(), std::to_string(c.percent) + "%");
         const eng::Audio& audio = eng::Audio::instance();
         EXPECT_FLOAT_EQ(c.row == SettingsBox::kMusic ? audio.getMusicLevel() : audio.getEffectsLevel(),
-                        c.percent / 100.f);
+                        static_cast<float>(c.percent) / 100.f);
     }
 
     // A drag is heard as it goes and stored once, where the finger lifts.

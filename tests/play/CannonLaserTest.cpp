@@ -66,8 +66,10 @@ TEST_F(CannonLaserTest, EachCannonBringsItsOwnStoredLevels) {
     saved::setSpeedGunLevel(2, 4);
     GameScene& s = start();
     EXPECT_EQ(Access::gunDamageLevel(s), 1);
+    EXPECT_EQ(s.getGunSpeedLevel(), 1);
     tap(button("cannon-up"));
     EXPECT_EQ(Access::gunDamageLevel(s), 5);
+    EXPECT_EQ(s.getGunSpeedLevel(), 4);
 }
 
 TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonReturns) {

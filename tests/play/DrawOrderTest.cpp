@@ -79,7 +79,10 @@ TEST_F(DrawOrderTest, CountsAndCatchNumbersLieOverFishAndNets) {
     GameScene& s = start();
     // A crowd: fish everywhere, nets thrown at the bubbles and at the sea, then catches.
     std::vector<Fish*> crowd;
-    for (int i = 0; i < 8; ++i) crowd.push_back(placeFish(1 + i % 6, {150.f + 70.f * i, 250.f + 20.f * (i % 3)}));
+    for (int i = 0; i < 8; ++i) {
+        const float x = 150.f + 70.f * static_cast<float>(i), y = 250.f + 20.f * static_cast<float>(i % 3);
+        crowd.push_back(placeFish(1 + i % 6, {x, y}));
+    }
     for (int i = 1; i <= 3; ++i) {
         const eng::Vec2 bubble = worldCentre(named(formatName("support-bubble%d", i)));
         Access::gun(s)->startFire(bubble - eng::Vec2(0, 30));

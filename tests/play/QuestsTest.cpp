@@ -104,7 +104,7 @@ TEST_F(QuestsTest, OnlyTheMatchingEventsCountAndSpendingCountsTheAmount) {
     saved::kChangeGun.set(3);
     GameScene& s = start();
     for (int i = 0; i < 4; ++i) {
-        tap({200.f + 100.f * i, 300});
+        tap({200.f + 100.f * static_cast<float>(i), 300});
         frames(30);
     }
     EXPECT_EQ(progress(s), (std::vector<int>{0, 12}));

@@ -158,7 +158,8 @@ TEST_F(ShootingTest, RealNetsCatchAtTheTabledRate) {
             Access::power(s) = 0;
             Fish* fish = placeFish(c.kind, at);
             // The net's left edge through the fish's centre: a net must cross an edge to cover it.
-            const eng::Vec2 target = at + eng::Vec2(50.f * std::min(0.05f * c.type + 0.7f, 1.f), 0.f);
+            const eng::Vec2 target =
+                at + eng::Vec2(50.f * std::min(0.05f * static_cast<float>(c.type) + 0.7f, 1.f), 0.f);
             tap(target);
             advance(flight(target));
             if (fish->isDead()) {

@@ -42,7 +42,10 @@ TEST_F(SupportItemsTest, TheBombKillsAndPaysEveryFishUnderItsMarkerAndUsesOneBom
         GameScene& s = start();
         const int moneyBefore = Access::money(s);
         std::vector<Fish*> hit;
-        for (int i = 0; i < under; ++i) hit.push_back(placeFish(2, {370.f + 30.f * i, 230.f + 10.f * i}));
+        for (int i = 0; i < under; ++i) {
+            const float step = static_cast<float>(i);
+            hit.push_back(placeFish(2, {370.f + 30.f * step, 230.f + 10.f * step}));
+        }
         // Beside the 150 x 150 marker.
         Fish* spared = placeFish(2, {400, 400});
 
@@ -70,7 +73,6 @@ TEST_F(SupportItemsTest, AnEmptyBubbleGivesNoMarkerAndTheTouchFiresTheGunInstead
     saved::setSuport(3, 0);
     GameScene& s = start();
     const int moneyBefore = Access::money(s);
-    Fish* fish = placeFish(4, {400, 300});
 
     dragItem(3, {400, 300});
     EXPECT_EQ(Dialogs::selectedSupport(s), nullptr);
@@ -80,7 +82,6 @@ TEST_F(SupportItemsTest, AnEmptyBubbleGivesNoMarkerAndTheTouchFiresTheGunInstead
     advance(8.f);
     EXPECT_EQ(Access::supportCounts(s)[2], 0);
     EXPECT_EQ(saved::getSuport(3), 0);
-    (void)fish;
 
     // Paused, no bubble gives a marker.
     Access::isBusy(s) = true;
@@ -92,7 +93,7 @@ TEST_F(SupportItemsTest, ItemsRunOutAtZeroAndNeverGoBelow) {
     saved::setSuport(1, 2);
     GameScene& s = start();
     for (int i = 0; i < 4; ++i) {
-        dragItem(1, {200.f + 100.f * i, 250});
+        dragItem(1, {200.f + 100.f * static_cast<float>(i), 250});
         frames(1);
     }
     EXPECT_EQ(Access::supportCounts(s)[0], 0);
@@ -174,7 +175,8 @@ TEST_F(SupportItemsTest, TrapsPullKinds1To6InAndEachReleasesItsOwnFishAfter8Seco
     const eng::Vec2 first(250, 260), second(560, 220);
     std::vector<Fish*> small;
     for (int kind = 1; kind <= 6; ++kind) {
-        small.push_back(swimmingFish(kind, first + eng::Vec2(-60.f + 20.f * kind, kind % 2 ? -40.f : 40.f)));
+        const float dx = -60.f + 20.f * static_cast<float>(kind);
+        small.push_back(swimmingFish(kind, first + eng::Vec2(dx, kind % 2 ? -40.f : 40.f)));
     }
     Fish* big = swimmingFish(7, first + eng::Vec2(0, 20));
 

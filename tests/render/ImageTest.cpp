@@ -75,7 +75,7 @@ struct BrokenPng {
 
 std::vector<BrokenPng> brokenPngs() {
     std::vector<uint8_t> good;
-    eng::encodePng(gradient(4, 4), 4, 4, good);
+    if (!eng::encodePng(gradient(4, 4), 4, 4, good)) ADD_FAILURE() << "the test picture does not encode";
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
     std::vector<uint8_t> corruptData = good;
     for (std::size_t i = 40; i < corruptData.size() - 12; ++i) corruptData[i] ^= 0x5A;

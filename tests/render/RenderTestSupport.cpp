@@ -88,7 +88,8 @@ Frame RenderTest::draw(eng::Node* root, int width, int height) { return Gl::get(
 void RenderTest::dump(const Frame& frame, const std::string& name) {
     const char* dir = std::getenv("CORALNEST_RENDER_DUMP");
     if (!dir || !*dir || frame.rgba.empty()) return;
-    eng::writePng(std::string(dir) + "/" + name + ".png", frame.rgba, frame.width, frame.height);
+    const std::string path = std::string(dir) + "/" + name + ".png";
+    if (!eng::writePng(path, frame.rgba, frame.width, frame.height)) ADD_FAILURE() << "cannot write " << path;
 }
 
 }  // namespace render_test

@@ -78,7 +78,7 @@ TEST_F(BoxXoayTest, SpinSpeedsUpAndTheStopButtonWorksOnlyPastFullSpeed) {
     EXPECT_EQ(box->getStopButton()->getTag(), BoxXoay::kStopReadyTag);
     EXPECT_EQ(box->getStopButton()->getSpriteFrame(), frame("bt-stop2.png"));
     // 180 -> 600 at 100 per second: a little over 4.2 s.
-    EXPECT_NEAR(framesToReady / 60.f, 4.2f, 0.05f);
+    EXPECT_NEAR(static_cast<float>(framesToReady) / 60.f, 4.2f, 0.05f);
     // Full speed holds until stopped.
     frames(120);
     EXPECT_NEAR(box->getSpinSpeed(), 600.f, 2.f);
@@ -94,7 +94,7 @@ TEST_F(BoxXoayTest, SpinSpeedsUpAndTheStopButtonWorksOnlyPastFullSpeed) {
     }
     ASSERT_EQ(results.size(), 1u);
     // 600 / 72 = 8.3 s of coasting.
-    EXPECT_NEAR(coast / 60.f, 8.33f, 0.05f);
+    EXPECT_NEAR(static_cast<float>(coast) / 60.f, 8.33f, 0.05f);
     EXPECT_FALSE(box->isSpinning());
     EXPECT_EQ(box->getAcceleration(), 0.f);
     EXPECT_EQ(results[0], wheelSegmentAt(360.f - box->getSpinner()->getRotation()));

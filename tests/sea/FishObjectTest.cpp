@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindRow{9, 50, 50, 6, 4, -4, 1}, KindRow{10, 60, 60, 8, 4, -5, 9},
                       KindRow{11, 100, 60, 11, 5, -6, 12}, KindRow{12, 0, 60, 12, 4, -7, 13},
                       KindRow{13, 0, 60, 14, 6, -8, 1}),
-    [](const ::testing::TestParamInfo<KindRow>& info) { return "kind" + std::to_string(info.param.kind); });
+    [](const ::testing::TestParamInfo<KindRow>& row) { return "kind" + std::to_string(row.param.kind); });
 
 TEST(FishKindTableTest, UnknownKindFallsBackToKindOne) {
     EXPECT_EQ(&fishKindTable[0], &fishKindTable[1]);

@@ -187,8 +187,8 @@ TEST_P(FishDyingTest, DyingFramesFourTimesThenFadeAndHide) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FishDyingTest,
                          ::testing::Values(DyingCase{1, 13, 18}, DyingCase{7, 1, 3}, DyingCase{8, 20, 24},
                                            DyingCase{9, 1, 4}, DyingCase{13, 1, 6}, DyingCase{4, 11, 13}),
-                         [](const ::testing::TestParamInfo<DyingCase>& info) {
-                             return "kind" + std::to_string(info.param.kind);
+                         [](const ::testing::TestParamInfo<DyingCase>& row) {
+                             return "kind" + std::to_string(row.param.kind);
                          });
 
 TEST_F(FishTest, DyingRunsOnTheFishClock) {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestRow{229, {{40, 13, 1}, {40, 12, 1}}, 9999, true},
                       // Far beyond the cap the pass stays 20: 1000000 = 90909 * 11 + 1.
                       QuestRow{1000000, {{600, 3, 1}}, 2000, true}),
-    [](const ::testing::TestParamInfo<QuestRow>& info) { return "n" + std::to_string(info.param.n); });
+    [](const ::testing::TestParamInfo<QuestRow>& row) { return "n" + std::to_string(row.param.n); });
 
 TEST(QuestTableTest, SameNumberGivesEqualButSeparateQuests) {
     auto a = TaskGame::getTask(7);

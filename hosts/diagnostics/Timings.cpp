@@ -1,13 +1,10 @@
-#include "hosts/Timings.h"
+#include "hosts/diagnostics/Timings.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "home/HomeScene.h"
-#include "play/GameScene.h"
+#include "app/RunningScene.h"
 
 namespace host {
 
@@ -24,13 +21,8 @@ double msSince(Timings::Clock::time_point t) {
 
 // Which of the game's scenes runs: 1 home, 2 play, 0 another.
 int runningScreen() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return 0;
-    if (dynamic_cast<GameScene*>(static_cast<eng::Node*>(scene))) return 2;
-    for (const eng::RefPtr<eng::Node>& child : scene->getChildren()) {
-        if (dynamic_cast<GameScene*>(child.get())) return 2;
-        if (dynamic_cast<HomeScene*>(child.get())) return 1;
-    }
+    if (runningPlayScene()) return 2;
+    if (runningHomeScene()) return 1;
     return 0;
 }
 

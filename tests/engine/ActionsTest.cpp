@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 6.6 frames each: 66 frames in all (not 70)
                       SequenceTiming{"ten_elevenths", std::vector<float>(10, 0.11f), 66},
                       SequenceTiming{"split_tenth", {0.05f, 0.05f}, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ActionTest, MoveThenCallbackArrivesAndCallsBackInFrameSix) {
     Node* node = addNode();

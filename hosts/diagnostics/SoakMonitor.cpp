@@ -1,9 +1,10 @@
-#include "hosts/SoakMonitor.h"
+#include "hosts/diagnostics/SoakMonitor.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <functional>
 
+#include "app/RunningScene.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr long kSampleFrames = 60;       // one sample per second of game time
 constexpr std::size_t kWarmUpSamples = 60;  // at least the first minute is warm-up
 constexpr long kProblemsLogged = 20;
-
-GameScene* findPlay(eng::Scene* scene) {
-    if (!scene) return nullptr;
-    if (auto* play = dynamic_cast<GameScene*>(static_cast<eng::Node*>(scene))) return play;
-    for (const eng::RefPtr<eng::Node>& child : scene->getChildren())
-        if (auto* play = dynamic_cast<GameScene*>(child.get())) return play;
-    return nullptr;
-}
 
 // Each fish runs its own clock: its actions and timers count with the director's.
 void addFishClocks(const eng::Node* node, std::size_t& actions, std::size_t& timers) {
@@ -80,7 +73,7 @@ void SoakMonitor::afterStep(long frame) {
 }
 
 void SoakMonitor::checkBalances(long frame) {
-    GameScene* play = findPlay(eng::Director::instance().getRunningScene());
+    GameScene* play = findPlayScene(eng::Director::instance().getRunningScene());
     const MoneyLedger& ledger = MoneyLedger::instance();
     const long long lm = ledger.total(LedgerBalance::Money), lc = ledger.total(LedgerBalance::Coin);
     if (!play) {
@@ -129,7 +122,7 @@ void SoakMonitor::sample(long frame) {
     s.actions = director.getActionManager() ? director.getActionManager()->getNumberOfRunningActions() : 0;
     s.timers = director.getScheduler() ? director.getScheduler()->entryCount() : 0;
     if (scene) addFishClocks(scene, s.actions, s.timers);
-    if (GameScene* play = findPlay(scene)) {
+    if (GameScene* play = findPlayScene(scene)) {
         s.inPlay = true;
         s.fishPool = play->getFishPoolSize();
         s.money = play->getMoney();

@@ -1,10 +1,11 @@
-#include "hosts/SaveLog.h"
+#include "hosts/diagnostics/SaveLog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "app/RunningScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -25,15 +26,6 @@ std::string escaped(const std::string& text) {
         else out += c;
     }
     return out;
-}
-
-const GameScene* runningPlay() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return nullptr;
-    if (auto* play = dynamic_cast<GameScene*>(static_cast<eng::Node*>(scene))) return play;
-    for (const eng::RefPtr<eng::Node>& child : scene->getChildren())
-        if (auto* play = dynamic_cast<GameScene*>(child.get())) return play;
-    return nullptr;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ SaveLog::~SaveLog() {
 
 void SaveLog::afterStep(long frame) {
     if (!file_) return;
-    const GameScene* play = runningPlay();
+    const GameScene* play = runningPlayScene();
     if (play) {
         // The timer moves (up, or back to zero and up) in each frame it runs.
         const float timer = play->getSaveTimer();

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimerCase{"once_now", 0.f, 0, 0.f, {1}},
                       // 2.5 steps: the remainder carries, so firings alternate 2 and 3 steps apart
                       TimerCase{"carry", 1.f / 24.f, 5, 0.f, {3, 5, 8, 10, 13, 15}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SchedulerTest, CallbackGetsTheTimeSinceItLastFired) {
     std::vector<float> perStep, perTenth;

@@ -1,6 +1,7 @@
 // Touch, key and acceleration dispatch: priority by drawing order, swallowing,
 // claimed touches, and listeners that change while an event is delivered.
 #include "CoreFixture.h"
+#include "engine/Check.h"
 #include "engine/Events.h"
 
 using namespace eng;
@@ -286,6 +287,7 @@ TEST_F(EventsTest, KeysAndAccelerationReachEveryListenerInOrder) {
 
 TEST_F(EventsTest, BadRegistrationsAreRefusedWithALogLine) {
     testing_support::LogCapture capture;
+    eng::ExpectCheckFailures misuse;
     Node* n = addNode();
     TouchListener* l = listen(n, "n", true);
     dispatcher().addEventListenerWithSceneGraphPriority(l, n);  // twice
@@ -294,6 +296,7 @@ TEST_F(EventsTest, BadRegistrationsAreRefusedWithALogLine) {
     dispatcher().addEventListenerWithSceneGraphPriority(TouchListener::create(), nullptr);
     EXPECT_EQ(dispatcher().listenerCount(), 1u);
     EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_EQ(misuse.count(), 3);
     tap();
     EXPECT_EQ(log, (std::vector<std::string>{"n began", "n ended"}));
 }

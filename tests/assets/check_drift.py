@@ -1,0 +1,78 @@
+#!/usr/bin/python3
+"""Regenerates every asset into a temporary folder and compares it with assets/.
+
+Everything but the PNG pictures must match byte for byte. The pictures are
+compared by their pixels: same size, and each channel of each pixel within one
+level of the committed one, at most 16 pixels per picture. The tolerance is for
+cairo's rasteriser (pixman), which picks its SIMD path by CPU and rounds a few
+antialiased edge pixels one level apart on different machines; a real change to
+the art moves far more pixels, or by more than one level.
+
+Usage: check_drift.py [ROOT]    (exit status 1 with one line per drifted file)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy
+from PIL import Image
+
+MAX_LEVELS = 1
+MAX_PIXELS = 16
+
+
+def compare_png(fresh, committed):
+    a = Image.open(fresh)
+    b = Image.open(committed)
+    if a.size != b.size:
+        return f"size {a.size} against the committed {b.size}"
+    pa = numpy.asarray(a.convert("RGBA"), dtype=numpy.int16)
+    pb = numpy.asarray(b.convert("RGBA"), dtype=numpy.int16)
+    delta = numpy.abs(pa - pb)
+    worst = int(delta.max())
+    moved = int(numpy.count_nonzero(delta.max(axis=2)))
+    if worst > MAX_LEVELS or moved > MAX_PIXELS:
+        return f"{moved} pixels differ, by up to {worst} levels (allowed: {MAX_PIXELS} by {MAX_LEVELS})"
+    if moved:
+        print(f"check-drift: {os.path.basename(committed)}: {moved} pixels one level apart (within tolerance)")
+    return None
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    assets = os.path.join(root, "assets")
+    with tempfile.TemporaryDirectory(prefix="coralnest-assets-") as out:
+        # The contact sheet is for looking over the art; keep it out of the source tree.
+        subprocess.run([sys.executable, os.path.join(root, "tools", "assetgen", "generate.py"), "--out", out,
+                        "--contact", os.path.join(out, "..", os.path.basename(out) + "-contact.png")],
+                       check=True, stdout=subprocess.DEVNULL)
+        faults = []
+        fresh_names = set(os.listdir(out))
+        committed_names = set(n for n in os.listdir(assets) if not n.endswith(".py"))
+        for name in sorted(committed_names - fresh_names):
+            faults.append(f"{name}: committed but no longer generated")
+        for name in sorted(fresh_names - committed_names):
+            faults.append(f"{name}: generated but not committed")
+        for name in sorted(fresh_names & committed_names):
+            fresh, committed = os.path.join(out, name), os.path.join(assets, name)
+            with open(fresh, "rb") as f, open(committed, "rb") as g:
+                if f.read() == g.read():
+                    continue
+            fault = compare_png(fresh, committed) if name.endswith(".png") else "differs byte for byte"
+            if fault:
+                faults.append(f"{name}: {fault}")
+        contact = os.path.join(out, "..", os.path.basename(out) + "-contact.png")
+        if os.path.exists(contact):
+            os.remove(contact)
+    for fault in faults:
+        print("check-drift: " + fault)
+    if faults:
+        print("check-drift: assets/ is not what tools/assetgen makes; run it and commit the output", file=sys.stderr)
+        return 1
+    print(f"check-drift: the {len(fresh_names)} generated assets match assets/")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
