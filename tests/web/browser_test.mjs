@@ -212,11 +212,16 @@ try {
   check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
         "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter);
 
-  // A damaged stored database: moved aside (never deleted), a console line, a fresh start.
+  // A database damaged past saving (its write-ahead log gone too, so no key can
+  // be salvaged): moved aside (never deleted), a console line, a fresh start.
   const lines = [];
   page.on("console", (message) => lines.push(message.text()));
   await page.evaluate(async () => {
-    window.Module.FS.writeFile("/data/coralnest.db", "this is not a database, it is a damaged file ".repeat(40));
+    const fs = window.Module.FS;
+    for (const name of ["/data/coralnest.db-wal", "/data/coralnest.db-shm"]) {
+      try { fs.unlink(name); } catch (e) { /* not there */ }
+    }
+    fs.writeFile("/data/coralnest.db", "this is not a database, it is a damaged file ".repeat(40));
     await window.coralnest.syncSaves();
   });
   await page.reload();
