@@ -3,6 +3,8 @@
 
 #include "app/StartHook.h"
 
-namespace eng { class Scene; }
+namespace eng {
+class Scene;
+}
 
 eng::Scene* makeFirstScene(const StartOptions& options);

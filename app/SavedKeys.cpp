@@ -26,7 +26,8 @@ DiaryDay openDiaryDay(const eng::CalendarDate& date) {
             for (int kind = 1; kind <= kFishKinds; ++kind) {
                 const std::string old = fishDiaryKey(kind, day);
                 const std::string split = fishDiarySplitKey(kind, day);
-                if (store.hasKey(old) && !store.hasKey(split)) store.setIntegerForKey(split, store.getIntegerForKey(old, 0));
+                if (store.hasKey(old) && !store.hasKey(split))
+                    store.setIntegerForKey(split, store.getIntegerForKey(old, 0));
             }
         }
         store.setIntegerForKey(kDiarySplitFrom, splitFrom);

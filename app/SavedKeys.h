@@ -50,7 +50,9 @@ struct IntKey {
     int fallback;
     int lowest = INT_MIN;
     int highest = INT_MAX;
-    int get() const { return clampedRead(name, eng::Store::instance().getIntegerForKey(name, fallback), lowest, highest); }
+    int get() const {
+        return clampedRead(name, eng::Store::instance().getIntegerForKey(name, fallback), lowest, highest);
+    }
     void set(int value) const { eng::Store::instance().setIntegerForKey(name, value); }
 };
 
@@ -125,8 +127,12 @@ inline int getSpeedGunLevel(int gun) {
     const std::string key = speedGunLevelKey(gun);
     return clampedRead(key, eng::Store::instance().getIntegerForKey(key, kGunLevelDefault), 1, kSpeedLevelMax);
 }
-inline void setDameGunLevel(int gun, int level) { eng::Store::instance().setIntegerForKey(dameGunLevelKey(gun), level); }
-inline void setSpeedGunLevel(int gun, int level) { eng::Store::instance().setIntegerForKey(speedGunLevelKey(gun), level); }
+inline void setDameGunLevel(int gun, int level) {
+    eng::Store::instance().setIntegerForKey(dameGunLevelKey(gun), level);
+}
+inline void setSpeedGunLevel(int gun, int level) {
+    eng::Store::instance().setIntegerForKey(speedGunLevelKey(gun), level);
+}
 
 // Support items 1-4: three each of 1-3 to start with, none of 4.
 inline std::string suportKey(int item) { return numberedKey("key-suport", item); }
@@ -171,9 +177,7 @@ inline bool parseDateString(const std::string& text, eng::CalendarDate& out) {
 // --- diary ----------------------------------------------------------------
 inline std::string dateTimeIndexKey(int day) { return numberedKey("date-time-index", day); }
 // The stored form: kind and day run together.
-inline std::string fishDiaryKey(int kind, int day) {
-    return "fish-diary" + std::to_string(kind) + std::to_string(day);
-}
+inline std::string fishDiaryKey(int kind, int day) { return "fish-diary" + std::to_string(kind) + std::to_string(day); }
 inline std::string fishDiarySplitKey(int kind, int day) {
     return "fish-diary-" + std::to_string(kind) + "-" + std::to_string(day);
 }
@@ -238,14 +242,12 @@ inline void writeFishDiary(int kind, int day, int count) {
 }
 
 // The stored date of diary day `day` ("" when never written).
-inline std::string readDiaryDate(int day) {
-    return eng::Store::instance().getStringForKey(dateTimeIndexKey(day), "");
-}
+inline std::string readDiaryDate(int day) { return eng::Store::instance().getStringForKey(dateTimeIndexKey(day), ""); }
 
 struct DiaryDay {
-    std::string today;                          // "d/m/y"
-    int diaryIndex = 0;                         // days played, from 0
-    std::vector<std::pair<int, int>> counts;    // (kind, count), kind 13 first
+    std::string today;                        // "d/m/y"
+    int diaryIndex = 0;                       // days played, from 0
+    std::vector<std::pair<int, int>> counts;  // (kind, count), kind 13 first
 };
 
 // Opens today's diary day (play-scene start): a date different from the

@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace eng { class Application; }
+namespace eng {
+class Application;
+}
 
 struct StartOptions {
     bool hasSeed = false;

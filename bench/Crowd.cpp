@@ -40,7 +40,8 @@ void keepCrowd(GameScene& scene) {
     Access::power(scene) = 0;  // the ordinary cannon all the time
     const int shots = countShown(scene, "bullet") + countShown(scene, "snare");
     for (int i = shots; i < kNets; ++i) {
-        scene.fireBullet(eng::Vec2(static_cast<float>(lrand48() % 600 + 100), static_cast<float>(lrand48() % 300 + 150)));
+        scene.fireBullet(
+            eng::Vec2(static_cast<float>(lrand48() % 600 + 100), static_cast<float>(lrand48() % 300 + 150)));
     }
     for (int i = countShown(scene, "coin-ingame"); i < kCoins; ++i) {
         scene.gift(0, eng::Vec2(static_cast<float>(lrand48() % 800), static_cast<float>(lrand48() % 480)));

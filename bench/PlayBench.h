@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Crowd.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/GlWindow.h"
-#include "engine/Ref.h"
-#include "bench/Crowd.h"
 #include "play/GameScene.h"
 
 namespace play_bench {

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "app/SavedKeys.h"
+#include "bench/PlayBench.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/GlWindow.h"
-#include "bench/PlayBench.h"
 #include "play/GameScene.h"
 
 // Under callgrind only the measured frames are counted (the warm-up and the

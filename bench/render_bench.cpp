@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kSprites = 1000;
-constexpr int kFrames = 8;       // animation frames in the sheet
-constexpr int kFrameSide = 32;   // pixels
+constexpr int kFrames = 8;      // animation frames in the sheet
+constexpr int kFrameSide = 32;  // pixels
 
 // A 256x32 page of eight 32x32 round "fish" in different colours, soft-edged.
 eng::Texture2D* makeSheet() {
@@ -66,9 +66,9 @@ struct Screen {
         eng::Texture2D* page = makeSheet();
         std::vector<eng::SpriteFrame*> frames;
         for (int f = 0; f < kFrames; ++f) {
-            eng::SpriteFrame* frame = eng::SpriteFrame::create(
-                page, eng::Rect(float(f * kFrameSide), 0, kFrameSide, kFrameSide), false, eng::Vec2(),
-                eng::Size(kFrameSide, kFrameSide));
+            eng::SpriteFrame* frame =
+                eng::SpriteFrame::create(page, eng::Rect(float(f * kFrameSide), 0, kFrameSide, kFrameSide), false,
+                                         eng::Vec2(), eng::Size(kFrameSide, kFrameSide));
             eng::SpriteFrameCache::instance().addSpriteFrame(frame, "bench (" + std::to_string(f + 1) + ").png");
             frames.push_back(frame);
         }

@@ -76,13 +76,21 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, cons
 void BM_StartToFirstHomeFrame(benchmark::State& state) {
     measure(state, {"--headless", "--frames", "2"}, "first-home-frame-ms");
 }
-BENCHMARK(BM_StartToFirstHomeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_StartToFirstHomeFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void BM_HomeToFirstPlayFrame(benchmark::State& state) {
     measure(state, {"--headless", "--frames", "203", "--script", "@tap.txt"}, "home-to-play-ms");
 }
-BENCHMARK(BM_HomeToFirstPlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_HomeToFirstPlayFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 // Two minutes of game time with the bot playing, drawn offscreen at 800 x 480.

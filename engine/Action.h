@@ -109,6 +109,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     Vec2 start_, end_;
 };
@@ -119,6 +120,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     Vec2 start_, delta_;
 };
@@ -130,6 +132,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
@@ -141,6 +144,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     float start_ = 0, end_ = 0, delta_ = 0;
 };
@@ -153,6 +157,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     float sx_ = 0, sy_ = 0, sz_ = 0, ex_ = 0, ey_ = 0, ez_ = 0;
 };
@@ -163,6 +168,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     Color3B from_, to_;
 };
@@ -173,6 +179,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     uint8_t from_ = 255, to_ = 255;
 };
@@ -199,8 +206,7 @@ public:
 // Plays sprite frames; the target must be a Sprite.
 class Animation : public Ref {
 public:
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
-                             unsigned loops = 1);
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delay_; }
     unsigned getLoops() const { return loops_; }
@@ -225,6 +231,7 @@ public:
     void update(float t) override;
     Action* clone() const override;
     Animation* getAnimation() const { return animation_.get(); }
+
 private:
     RefPtr<Animation> animation_;
     RefPtr<SpriteFrame> original_;
@@ -238,6 +245,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     float from_ = 0, to_ = 0;
 };
@@ -247,13 +255,16 @@ class Sequence : public IntervalAction {
 public:
     static Sequence* create(const std::vector<Action*>& actions);
     template <class... A>
-    static Sequence* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
+    static Sequence* create(A*... actions) {
+        return create(std::vector<Action*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
     bool isDone() const override;
     void update(float) override {}
     Action* clone() const override;
+
 private:
     std::vector<RefPtr<Action>> actions_;
     std::size_t current_ = 0;
@@ -265,13 +276,16 @@ class Spawn : public IntervalAction {
 public:
     static Spawn* create(const std::vector<Action*>& actions);
     template <class... A>
-    static Spawn* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
+    static Spawn* create(A*... actions) {
+        return create(std::vector<Action*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
     bool isDone() const override;
     void update(float) override {}
     Action* clone() const override;
+
 private:
     std::vector<RefPtr<Action>> actions_;
 };
@@ -285,6 +299,7 @@ public:
     bool isDone() const override;
     void update(float) override {}
     Action* clone() const override;
+
 private:
     RefPtr<Action> inner_;
     unsigned times_ = 1, done_ = 0;
@@ -299,6 +314,7 @@ public:
     float step(float dt) override;
     bool isDone() const override { return false; }
     Action* clone() const override;
+
 private:
     RefPtr<Action> inner_;
     bool innerStarted_ = false;
@@ -317,6 +333,7 @@ public:
     void update(float t) override;
     Action* clone() const override;
     static float ease(float t, float period);
+
 private:
     RefPtr<IntervalAction> inner_;
     float period_ = 0.3f;
@@ -342,6 +359,7 @@ public:
     static CallFunc* create(std::function<void()> func);
     void execute() override;
     Action* clone() const override;
+
 private:
     std::function<void()> func_;
 };
@@ -352,6 +370,7 @@ public:
     static CallFuncN* create(std::function<void(Node*)> func);
     void execute() override;
     Action* clone() const override;
+
 private:
     std::function<void(Node*)> func_;
 };
@@ -361,6 +380,7 @@ public:
     static RemoveSelf* create(bool cleanup = true);
     void execute() override;
     Action* clone() const override;
+
 private:
     bool cleanup_ = true;
 };

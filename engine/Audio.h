@@ -35,8 +35,7 @@ public:
     bool isBackgroundMusicPlaying() const { return musicPlaying_ && !musicPaused_; }
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
-    void playEffect(const std::string& name, bool loop = false, float pitch = 1.f, float pan = 0.f,
-                    float gain = 1.f);
+    void playEffect(const std::string& name, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
     void stopAllEffects();
 
     // The player's volume settings, 0..1, on top of the requests above: the

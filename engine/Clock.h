@@ -19,8 +19,14 @@ public:
     std::time_t nowSeconds() const;
     // Local calendar date (pinned value when set).
     CalendarDate today() const;
-    void pinTime(std::time_t seconds) { pinnedTime_ = seconds; timePinned_ = true; }
-    void pinDate(const CalendarDate& date) { pinnedDate_ = date; datePinned_ = true; }
+    void pinTime(std::time_t seconds) {
+        pinnedTime_ = seconds;
+        timePinned_ = true;
+    }
+    void pinDate(const CalendarDate& date) {
+        pinnedDate_ = date;
+        datePinned_ = true;
+    }
     void unpin() { timePinned_ = datePinned_ = false; }
 
 private:

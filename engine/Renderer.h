@@ -14,8 +14,8 @@ namespace eng {
 class Texture2D;
 
 struct QuadVertex {
-    float x = 0, y = 0;  // design units
-    float u = 0, v = 0;  // 0..1, v from the top of the texture
+    float x = 0, y = 0;                          // design units
+    float u = 0, v = 0;                          // 0..1, v from the top of the texture
     uint8_t r = 255, g = 255, b = 255, a = 255;  // premultiplied colour
 };
 

@@ -23,16 +23,16 @@ struct ScriptEvent {
     long frame = 0;
     Kind kind = Kind::Tap;
     Vec2 point;
-    int a = 0, b = 0;   // purchase kind and amount
-    std::string path;   // screenshot
-    int line = 0;       // source line
+    int a = 0, b = 0;  // purchase kind and amount
+    std::string path;  // screenshot
+    int line = 0;      // source line
 };
 
 struct ScriptParseResult {
     bool ok = true;
     int errorLine = 0;
-    std::string error;  // "line N: ..."
-    std::vector<ScriptEvent> events;  // sorted by frame, stable
+    std::string error;                                        // "line N: ..."
+    std::vector<ScriptEvent> events;                          // sorted by frame, stable
     std::vector<std::pair<std::string, std::string>> header;  // "# key: value" lines
 };
 

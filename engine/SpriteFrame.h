@@ -47,8 +47,7 @@ public:
     // parsed before the fault stay loaded. Loading the same sheet twice is a no-op.
     bool addSpriteFramesWithFile(const std::string& plistFile);
     // Parses sheet text whose page is `texture` (for tests and tools).
-    bool addSpriteFramesWithData(const std::string& plistText, Texture2D* texture,
-                                 const std::string& sourceName);
+    bool addSpriteFramesWithData(const std::string& plistText, Texture2D* texture, const std::string& sourceName);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }

@@ -41,8 +41,7 @@ public:
     // Every key a store file holds, without writing to it or moving it
     // (also while a game is using it, or on a read-only folder). False when
     // nothing could be read; `complete` says whether every row was.
-    static bool readFile(const std::string& path, std::vector<StoreEntry>& entries, bool& complete,
-                         std::string& why);
+    static bool readFile(const std::string& path, std::vector<StoreEntry>& entries, bool& complete, std::string& why);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -86,11 +85,12 @@ public:
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
+
     private:
         Store& store_;
         bool outer_ = false;
         bool done_ = false;
-        int level_ = -1;       // -1 when the store could not start one
+        int level_ = -1;        // -1 when the store could not start one
         unsigned session_ = 0;  // the open() it belongs to
     };
 
@@ -102,7 +102,7 @@ private:
     sqlite3* fileDb_ = nullptr;  // the real store, set aside while in scratch mode
     std::string path_;
     int depth_ = 0;
-    unsigned session_ = 0;  // counts open()s, so a Transaction outliving close() stays inert
+    unsigned session_ = 0;    // counts open()s, so a Transaction outliving close() stays inert
     bool setFailed_ = false;  // a set inside the current transaction failed: it must not commit
     std::string failWhy_;     // why, for the one log line of the group
     // Prepared once per open; every key and value is a bound parameter.

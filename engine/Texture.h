@@ -20,11 +20,9 @@ namespace eng {
 class Texture2D : public Ref {
 public:
     // Reads a PNG file (whole-file bytes). Returns null with a log line when it is not a PNG.
-    static Texture2D* createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name,
-                                        bool decodePixels);
+    static Texture2D* createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name, bool decodePixels);
     // Raw premultiplied RGBA pixels, rows from the top.
-    static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
-                                       const std::string& name);
+    static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }
@@ -53,7 +51,10 @@ public:
     void setHandle(unsigned handle) { handle_ = handle; }
     // Which renderer the handle belongs to (a handle is meaningless to any other
     // renderer, e.g. after the window and its context were made anew).
-    void setHandle(unsigned handle, unsigned owner) { handle_ = handle; handleOwner_ = owner; }
+    void setHandle(unsigned handle, unsigned owner) {
+        handle_ = handle;
+        handleOwner_ = owner;
+    }
     unsigned getHandleOwner() const { return handleOwner_; }
     // Called with (handle, owner) when a texture that holds a handle dies, so the
     // renderer can free it. Installed by the renderer, cleared when it goes.

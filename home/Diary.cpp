@@ -99,8 +99,7 @@ void HomeScene::loadDiary(int step) {
     if (diaryPage < 0) diaryPage = diaryLastPage;
     if (diaryPage > diaryLastPage) diaryPage = 0;
 
-    diaryDateLabel->setString(
-        eng::Store::instance().getStringForKey(saved::dateTimeIndexKey(diaryPage), today));
+    diaryDateLabel->setString(eng::Store::instance().getStringForKey(saved::dateTimeIndexKey(diaryPage), today));
     for (int i = 0; i < saved::kFishKinds; ++i) {
         int count = saved::readFishDiary(i + 1, diaryPage);
         if (count < 0) {
@@ -119,8 +118,7 @@ void HomeScene::placeDiaryButtons() {
     // Previous keeps its place on the placeholder unless a wider date would reach it;
     // next follows the end of each date, short or long, so none runs under it.
     const float leftWidth = std::max(diaryPlaceholderWidth, shownWidth);
-    diaryPreviousButton->setPosition(
-        date.x - leftWidth / 2 - diaryPreviousButton->getContentSize().width / 2 - 5, date.y - 3);
-    diaryNextButton->setPosition(date.x + shownWidth / 2 + diaryNextButton->getContentSize().width / 2 + 5,
-                                 date.y - 3);
+    diaryPreviousButton->setPosition(date.x - leftWidth / 2 - diaryPreviousButton->getContentSize().width / 2 - 5,
+                                     date.y - 3);
+    diaryNextButton->setPosition(date.x + shownWidth / 2 + diaryNextButton->getContentSize().width / 2 + 5, date.y - 3);
 }

@@ -146,8 +146,7 @@ void HomeScene::buildMenu() {
 
     historyButton = addMenuButton("bt-history.png");
     const eng::Size history = historyButton->getContentSize();
-    historyButton->setPosition(W / 2 + 20 + history.width / 2,
-                               shopButton->getPositionY() - 20 - history.height / 2);
+    historyButton->setPosition(W / 2 + 20 + history.width / 2, shopButton->getPositionY() - 20 - history.height / 2);
     historyButton->setOnTouchFunc([this] { showDiary(); });
 
     playButton = addMenuButton("bt-play.png");
@@ -188,8 +187,8 @@ void HomeScene::updateGame(float dt) {
     sparkles->setPosition(chest->getPositionX(), chest->getPositionY() + kSparkleAboveChest);
     addChild(sparkles);
     unscheduleAllCallbacks();
-    logo->runAction(eng::Sequence::create(eng::FadeIn::create(kLogoFadeSeconds),
-                                          eng::CallFunc::create([this] { showButton(); })));
+    logo->runAction(
+        eng::Sequence::create(eng::FadeIn::create(kLogoFadeSeconds), eng::CallFunc::create([this] { showButton(); })));
     chest->setFrame(formatName(kChestFrame, 3), true);
 }
 
@@ -202,9 +201,9 @@ void HomeScene::showButton() {
         button->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(k) * kPopStagger),
                                                 eng::ScaleTo::create(kPopSeconds, 1.f)));
         const float half = static_cast<float>(i) * kBobStepSeconds + kBobBaseSeconds;
-        button->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::MoveBy::create(half, eng::Vec2(0.f, kBobHeight)),
-                                  eng::MoveBy::create(half, eng::Vec2(0.f, -kBobHeight)))));
+        button->runAction(
+            eng::RepeatForever::create(eng::Sequence::create(eng::MoveBy::create(half, eng::Vec2(0.f, kBobHeight)),
+                                                             eng::MoveBy::create(half, eng::Vec2(0.f, -kBobHeight)))));
     }
     showSettingsButton();
 }
@@ -235,9 +234,7 @@ void HomeScene::playSound(const std::string& name) {
 
 void HomeScene::voteGame() { WHelperAndroid::getInstance()->callFunctionToJava(kJavaBridgeClass, "voteGame"); }
 
-void HomeScene::getFreeCoin() {
-    WHelperAndroid::getInstance()->callFunctionToJava(kJavaBridgeClass, "getFreeCoin");
-}
+void HomeScene::getFreeCoin() { WHelperAndroid::getInstance()->callFunctionToJava(kJavaBridgeClass, "getFreeCoin"); }
 
 void HomeScene::moreGame() { WHelperAndroid::getInstance()->callFunctionToJava(kJavaBridgeClass, "moreGame"); }
 

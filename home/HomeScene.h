@@ -121,7 +121,7 @@ private:
     WSprite* quitBox = nullptr;
     WButtonSprite* quitYesButton = nullptr;
     WButtonSprite* quitNoButton = nullptr;
-    std::vector<WSprite*> menuButtons;    // in building order: rate first, more games last
+    std::vector<WSprite*> menuButtons;        // in building order: rate first, more games last
     std::vector<NumberSprite*> diaryNumbers;  // kind 1 first
     WSprite* logo = nullptr;
     WSprite* sand = nullptr;
@@ -132,9 +132,9 @@ private:
     WButtonSprite* diaryNextButton = nullptr;
     WButtonSprite* diaryCloseButton = nullptr;
     float diaryPlaceholderWidth = 0.f;  // drawn width of the "00/00/0000" the date was laid out on
-    std::string today;          // "day/month/year", no leading zeros
-    float chestSpeed = 0.f;     // points per second, downwards
-    int diaryPage = 0;          // diary day shown
-    int diaryLastPage = 0;      // newest diary day ("count-diary" when the scene was built)
-    bool leaving = false;       // the play scene has been asked for
+    std::string today;                  // "day/month/year", no leading zeros
+    float chestSpeed = 0.f;             // points per second, downwards
+    int diaryPage = 0;                  // diary day shown
+    int diaryLastPage = 0;              // newest diary day ("count-diary" when the scene was built)
+    bool leaving = false;               // the play scene has been asked for
 };

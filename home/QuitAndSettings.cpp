@@ -56,8 +56,8 @@ void HomeScene::buildSettings() {
 
 void HomeScene::showSettingsButton() {
     settingsButton->registerTouch();
-    settingsButton->runAction(eng::Sequence::create(eng::DelayTime::create(kSettingsPopDelay),
-                                                    eng::ScaleTo::create(kPopSeconds, 1.f)));
+    settingsButton->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kSettingsPopDelay), eng::ScaleTo::create(kPopSeconds, 1.f)));
 }
 
 void HomeScene::showSettings() {

@@ -224,7 +224,10 @@ void Autoplay::onDialog(long frame, const View& v) {
             return;
         case Dialog::Quest:
             if (shown >= 60 + below(90)) {
-                if (const SeenButton* ok = pick("quest-ok")) tap(frame, ok->at); else key(frame);
+                if (const SeenButton* ok = pick("quest-ok"))
+                    tap(frame, ok->at);
+                else
+                    key(frame);
                 wait(frame, 30);
             }
             return;
@@ -257,13 +260,19 @@ void Autoplay::onDialog(long frame, const View& v) {
                     return;
                 }
             }
-            if (const SeenButton* close = pick("topup-close")) tap(frame, close->at); else key(frame);
+            if (const SeenButton* close = pick("topup-close"))
+                tap(frame, close->at);
+            else
+                key(frame);
             wait(frame, 40);
             return;
         case Dialog::Diary:
         case Dialog::Other:
         case Dialog::None:
-            if (const SeenButton* close = v.button("bt-x1.png")) tap(frame, close->at); else key(frame);
+            if (const SeenButton* close = v.button("bt-x1.png"))
+                tap(frame, close->at);
+            else
+                key(frame);
             wait(frame, 60);
             return;
     }
@@ -273,7 +282,10 @@ void Autoplay::onShop(long frame, const View& v) {
     const long shown = frame - dialogSince_;
     if (shown < 30) return;
     if (shopActions_++ >= shopBudget_) {
-        if (const SeenButton* close = v.named("shop-close")) tap(frame, close->at); else key(frame);
+        if (const SeenButton* close = v.named("shop-close"))
+            tap(frame, close->at);
+        else
+            key(frame);
         wait(frame, 40);
         return;
     }
@@ -436,8 +448,8 @@ std::string Autoplay::summary(long frame) const {
                   "after %ld frames: %ld shots, %ld cannon changes, %ld items, %ld quest boxes, %ld shop visits "
                   "(%ld buys, %ld top-ups), %ld prize panels, %ld boxes, %ld timed chests, %ld pauses, %ld trips "
                   "home, %ld trips to the background",
-                  frame, c.shots, c.cannonChanges, c.items, c.questBoxes, c.shopVisits, c.buys, c.topUps,
-                  c.prizePanels, c.boxes, c.chests, c.pauses, c.homeTrips, c.backgrounds);
+                  frame, c.shots, c.cannonChanges, c.items, c.questBoxes, c.shopVisits, c.buys, c.topUps, c.prizePanels,
+                  c.boxes, c.chests, c.pauses, c.homeTrips, c.backgrounds);
     return line;
 }
 

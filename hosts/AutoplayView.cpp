@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "home/HomeScene.h"
 #include "engine/Scene.h"
+#include "home/HomeScene.h"
 #include "play/GameScene.h"
 #include "sea/BoxXoay.h"
 #include "sea/Fish.h"
@@ -31,12 +31,16 @@ struct DialogKind {
 // Dialog backgrounds by picture. The shop and the top-up share one picture;
 // the top-up has no shop close button.
 constexpr DialogKind kDialogs[] = {
-    {"box-free-coin.png", Dialog::Box, 9},  {"box-tomorrow.png", Dialog::Box, 9},
-    {"box-reminder.png", Dialog::Box, 9},   {"box-quest.png", Dialog::Quest, 5},
-    {"box-pause.png", Dialog::Pause, 4},    {"box-shop.png", Dialog::Shop, 6},
+    {"box-free-coin.png", Dialog::Box, 9},
+    {"box-tomorrow.png", Dialog::Box, 9},
+    {"box-reminder.png", Dialog::Box, 9},
+    {"box-quest.png", Dialog::Quest, 5},
+    {"box-pause.png", Dialog::Pause, 4},
+    {"box-shop.png", Dialog::Shop, 6},
     {"diary.png", Dialog::Diary, 5},
     // The volume panel (over the pause dialog or the menu) and the quit question: the bot backs out.
-    {"box-settings.png", Dialog::Other, 10}, {"box-quit.png", Dialog::Other, 10},
+    {"box-settings.png", Dialog::Other, 10},
+    {"box-quit.png", Dialog::Other, 10},
 };
 
 struct Found {
@@ -61,9 +65,11 @@ SeenButton seen(WSprite* sprite) {
     b.picture = sprite->getimageNameNow();
     b.name = sprite->getName();
     const eng::Rect hit = sprite->getRect();
-    b.at = sprite->convertToWorldSpaceAR(eng::Vec2(hit.origin.x + hit.size.width / 2, hit.origin.y + hit.size.height / 2));
+    b.at =
+        sprite->convertToWorldSpaceAR(eng::Vec2(hit.origin.x + hit.size.width / 2, hit.origin.y + hit.size.height / 2));
     const eng::Vec2 corner = sprite->convertToWorldSpaceAR(hit.origin);
-    const eng::Vec2 far = sprite->convertToWorldSpaceAR(eng::Vec2(hit.origin.x + hit.size.width, hit.origin.y + hit.size.height));
+    const eng::Vec2 far =
+        sprite->convertToWorldSpaceAR(eng::Vec2(hit.origin.x + hit.size.width, hit.origin.y + hit.size.height));
     b.size = eng::Size(std::abs(far.x - corner.x), std::abs(far.y - corner.y));
     b.holdsObject = sprite->getUserObject() != nullptr;
     return b;
@@ -77,7 +83,9 @@ bool onScreen(eng::Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= kDesignWidth 
 // an --autoplay run's time.
 enum class Kind { Other, Sprite, Fish, Gun, Panel, PlayScene, HomeScreen };
 
-bool isSprite(Kind kind) { return kind == Kind::Sprite || kind == Kind::Fish || kind == Kind::Gun || kind == Kind::Panel; }
+bool isSprite(Kind kind) {
+    return kind == Kind::Sprite || kind == Kind::Fish || kind == Kind::Gun || kind == Kind::Panel;
+}
 
 Kind kindOf(eng::Node* node) {
     static std::vector<std::pair<const std::type_info*, Kind>> known;

@@ -9,7 +9,10 @@
 
 #include "engine/Geometry.h"
 
-namespace eng { class Node; class Scene; }
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
 class GameScene;
 
 namespace host::autoplay {

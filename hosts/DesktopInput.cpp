@@ -38,16 +38,14 @@ bool handlePointerEvent(RunContext& c, const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT && s.touchIsDown())
                 s.apply(c.frame, Kind::Up, toDesign(c, e.button.x, e.button.y));
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
 bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
     Session& s = *c.session;
     switch (e.type) {
-        case SDL_QUIT:
-            return false;
+        case SDL_QUIT: return false;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -56,11 +54,8 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (s.inBackground()) s.apply(c.frame, Kind::Activate);
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    c.video.syncFrameSize();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: c.video.syncFrameSize(); break;
+                default: break;
             }
             break;
         case SDL_KEYDOWN:
@@ -69,9 +64,7 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym) && !s.inBackground()) s.apply(c.frame, Kind::KeyBack);
             break;
-        default:
-            handlePointerEvent(c, e);
-            break;
+        default: handlePointerEvent(c, e); break;
     }
     return true;
 }

@@ -160,10 +160,12 @@ int readInputs(Options& o, eng::ScriptParseResult& script, std::string& assets) 
     assets = o.assetsDir;
     if (!assets.empty()) {
         if (!std::filesystem::is_directory(assets)) return argumentError("no asset folder " + assets);
-        if (!looksLikeAssets(assets)) eng::logLine("host", "%s has no string.xml; is it the asset folder?", assets.c_str());
+        if (!looksLikeAssets(assets))
+            eng::logLine("host", "%s has no string.xml; is it the asset folder?", assets.c_str());
     } else {
         assets = findAssetsDir();
-        if (assets.empty()) eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
+        if (assets.empty())
+            eng::logLine("host", "no asset folder found next to the program; pictures and sounds will be missing");
     }
     return kGoOn;
 }
@@ -228,7 +230,7 @@ int openSave(RunContext& c, const std::string& assets) {
     const Options& o = c.options;
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
-                                                              : std::vector<std::string>{assets + "/"});
+                                                             : std::vector<std::string>{assets + "/"});
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
 
     std::string error;
@@ -297,14 +299,14 @@ void startApplication(RunContext& c, bool headlessLoop) {
     start.sandboxStore = o.sandboxStore;
     if (c.pinTime) eng::Clock::instance().pinTime(c.startTime);
     c.app = startHook(start);
-    c.session = std::make_unique<Session>(c.app, c.recorder.isOpen() ? &c.recorder : nullptr,
-                                          [&c](const std::string& path) {
-                                              if (c.options.noRender) {
-                                                  eng::logLine("host", "screenshot %s skipped: no drawing", path.c_str());
-                                                  return true;
-                                              }
-                                              return writeScreenshot(eng::Director::instance().getRenderer(), path);
-                                          });
+    c.session =
+        std::make_unique<Session>(c.app, c.recorder.isOpen() ? &c.recorder : nullptr, [&c](const std::string& path) {
+            if (c.options.noRender) {
+                eng::logLine("host", "screenshot %s skipped: no drawing", path.c_str());
+                return true;
+            }
+            return writeScreenshot(eng::Director::instance().getRenderer(), path);
+        });
     // Headless drawing needs the application's context wishes, so it starts
     // after the application exists and before it launches.
     if (headlessLoop && !o.noRender) openHeadlessVideo(c);

@@ -31,10 +31,8 @@ bool endsTheDemo(Kind kind) {
         case Kind::Down:
         case Kind::Move:
         case Kind::Up:
-        case Kind::KeyBack:
-            return true;
-        default:
-            return false;
+        case Kind::KeyBack: return true;
+        default: return false;
     }
 }
 

@@ -14,7 +14,9 @@
 
 #include "engine/Script.h"
 
-namespace eng { class Application; }
+namespace eng {
+class Application;
+}
 
 namespace host {
 

@@ -1,10 +1,10 @@
 #include "hosts/InputFile.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace host {
 

@@ -110,7 +110,12 @@ std::string usageText() {
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     using Setter = std::function<bool(const std::string&)>;
-    auto text = [](std::string& field) { return Setter([&field](const std::string& v) { field = v; return !v.empty(); }); };
+    auto text = [](std::string& field) {
+        return Setter([&field](const std::string& v) {
+            field = v;
+            return !v.empty();
+        });
+    };
     const std::map<std::string, Setter> withValue = {
         {"--data-dir", text(o.dataDir)},
         {"--assets", text(o.assetsDir)},
@@ -125,12 +130,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         {"--seed", [&o](const std::string& v) { return o.hasSeed = parseLong(v, o.seed); }},
         {"--date", [&o](const std::string& v) { return o.hasDate = parseDate(v, o.date); }},
         {"--size", [&o](const std::string& v) { return o.hasSize = parseSize(v, o.width, o.height); }},
-        {"--start", [&o](const std::string& v) { o.start = v; return v == "home" || v == "play"; }},
+        {"--start",
+         [&o](const std::string& v) {
+             o.start = v;
+             return v == "home" || v == "play";
+         }},
     };
     const std::map<std::string, bool*> flags = {
-        {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--mute", &o.mute},
-        {"--fullscreen", &o.fullscreen}, {"--help", &o.help}, {"--sandbox-store", &o.sandboxStore},
-        {"--frame-hash", &o.frameHash}, {"--autoplay", &o.autoplay}, {"--timings", &o.timings},
+        {"--headless", &o.headless},     {"--no-render", &o.noRender}, {"--mute", &o.mute},
+        {"--fullscreen", &o.fullscreen}, {"--help", &o.help},          {"--sandbox-store", &o.sandboxStore},
+        {"--frame-hash", &o.frameHash},  {"--autoplay", &o.autoplay},  {"--timings", &o.timings},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;

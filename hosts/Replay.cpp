@@ -50,10 +50,11 @@ bool findEnd(const std::string& text, long& frames) {
     while ((at = text.find(marker, at)) != std::string::npos) {
         const bool lineStart = at == 0 || text[at - 1] == '\n';
         std::size_t end = text.find('\n', at);
-        std::string value = text.substr(at + marker.size(), end == std::string::npos ? std::string::npos
-                                                                                      : end - at - marker.size());
+        std::string value =
+            text.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
         long n = 0;
         if (lineStart && parseLong(value, n) && n >= 0) {
             frames = n;
@@ -97,7 +98,10 @@ bool loadReplay(const std::string& path, Options& o, eng::ScriptParseResult& scr
     const std::string* version = headerValue(script, "version");
     if (!seed || !date || !version) {
         error = path + " is not a recording: its header lacks the " +
-                std::string(!seed ? "seed" : !date ? "date" : "version") + " (record one with --record)";
+                std::string(!seed   ? "seed"
+                            : !date ? "date"
+                                    : "version") +
+                " (record one with --record)";
         return false;
     }
     if (!parseLong(*seed, o.seed) || !parseDate(*date, o.date)) {
@@ -106,8 +110,8 @@ bool loadReplay(const std::string& path, Options& o, eng::ScriptParseResult& scr
     }
     o.hasSeed = o.hasDate = true;
     if (*version != CORALNEST_VERSION)
-        eng::logLine("replay", "%s was recorded by version %s and plays on %s; it may end differently",
-                     path.c_str(), version->c_str(), CORALNEST_VERSION);
+        eng::logLine("replay", "%s was recorded by version %s and plays on %s; it may end differently", path.c_str(),
+                     version->c_str(), CORALNEST_VERSION);
     if (const std::string* start = headerValue(script, "start")) {
         if (*start != "home" && *start != "play") {
             error = path + ": unknown start scene '" + *start + "'";
@@ -154,8 +158,8 @@ bool checkReplayStore(const Options& o, std::string& error) {
     if (o.replayDigest.empty()) return true;  // an older recording: nothing to compare
     const std::string now = savedStateDigest();
     if (now == o.replayDigest) return true;
-    error = "the data folder's saved game (" + now + ") is not the one the recording started from (" +
-            o.replayDigest + "); replay into the same saved game, e.g. an empty --data-dir for a recording "
+    error = "the data folder's saved game (" + now + ") is not the one the recording started from (" + o.replayDigest +
+            "); replay into the same saved game, e.g. an empty --data-dir for a recording "
             "made on a fresh one";
     return false;
 }

@@ -13,7 +13,9 @@
 #include "engine/Script.h"
 #include "hosts/Options.h"
 
-namespace eng { class Renderer; }
+namespace eng {
+class Renderer;
+}
 
 namespace host {
 

@@ -12,14 +12,17 @@
 #include "hosts/IdleDemo.h"
 #include "hosts/Options.h"
 #include "hosts/Recorder.h"
-#include "hosts/diagnostics/SaveLog.h"
 #include "hosts/ScriptPlayer.h"
 #include "hosts/Session.h"
+#include "hosts/Video.h"
+#include "hosts/diagnostics/SaveLog.h"
 #include "hosts/diagnostics/SoakMonitor.h"
 #include "hosts/diagnostics/Timings.h"
-#include "hosts/Video.h"
 
-namespace eng { class Application; class AudioBackend; }
+namespace eng {
+class Application;
+class AudioBackend;
+}  // namespace eng
 
 namespace host {
 

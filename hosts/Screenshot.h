@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace eng { class Renderer; }
+namespace eng {
+class Renderer;
+}
 
 namespace host {
 

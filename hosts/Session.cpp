@@ -75,9 +75,7 @@ void Session::apply(const eng::ScriptEvent& e) {
             if (app_) app_->applicationWillEnterForeground();
             platformActivate();
             break;
-        case Kind::Purchase:
-            platformPurchaseResult(e.a, e.b);
-            break;
+        case Kind::Purchase: platformPurchaseResult(e.a, e.b); break;
         case Kind::Screenshot:
             if (!screenshot_ || !screenshot_(e.path)) {
                 screenshotsOk_ = false;

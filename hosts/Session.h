@@ -9,7 +9,9 @@
 #include "engine/Geometry.h"
 #include "engine/Script.h"
 
-namespace eng { class Application; }
+namespace eng {
+class Application;
+}
 
 namespace host {
 

@@ -14,8 +14,9 @@ namespace {
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "coralnest store: %s\n", message.c_str());
-    std::fprintf(stderr, "usage: coralnest store dump [--data-dir DIR]\n"
-                         "       coralnest store set [--data-dir DIR] KEY TYPE VALUE   (TYPE: int, bool or string)\n");
+    std::fprintf(stderr,
+                 "usage: coralnest store dump [--data-dir DIR]\n"
+                 "       coralnest store set [--data-dir DIR] KEY TYPE VALUE   (TYPE: int, bool or string)\n");
     return 2;
 }
 
@@ -104,7 +105,8 @@ int runStoreCommand(const std::vector<std::string>& args) {
     const std::string& key = rest[0];
     const std::string& value = rest[2];
     eng::StoreType type;
-    if (!eng::parseStoreType(rest[1], type)) return usageError("TYPE must be int, bool or string, not \"" + rest[1] + "\"");
+    if (!eng::parseStoreType(rest[1], type))
+        return usageError("TYPE must be int, bool or string, not \"" + rest[1] + "\"");
     int number = 0;
     if (type == eng::StoreType::Int && !parseInt32(value, number))
         return usageError("\"" + value + "\" is not a 32-bit integer");
@@ -120,8 +122,10 @@ int runStoreCommand(const std::vector<std::string>& args) {
     // A running game would overwrite the value, or mix it into its own saves.
     DataFolderLock folderLock;
     if (folderLock.acquire(dataDir, why) == DataFolderLock::Result::InUse) {
-        std::fprintf(stderr, "coralnest store: %s is in use by a running game; nothing was saved (close the game "
-                     "first)\n", dataDir.c_str());
+        std::fprintf(stderr,
+                     "coralnest store: %s is in use by a running game; nothing was saved (close the game "
+                     "first)\n",
+                     dataDir.c_str());
         return 3;
     }
     if (!store.open(file)) {

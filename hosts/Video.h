@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
-namespace eng { class Renderer; class GlWindow; }
+namespace eng {
+class Renderer;
+class GlWindow;
+}  // namespace eng
 
 namespace host {
 

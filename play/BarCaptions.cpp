@@ -60,7 +60,8 @@ void GameScene::updateShotCost(int gunType) {
     if (!shotCostTag) return;
     // The laser's one shot is paid for by the power bar.
     const bool isLaser = gunType == Gun::kLaserType;
-    shotCostLabel->setString(isLaser ? getText("label-shot-free") : fillCatalogueText(getText("label-shot"), {gunType}));
+    shotCostLabel->setString(isLaser ? getText("label-shot-free")
+                                     : fillCatalogueText(getText("label-shot"), {gunType}));
     shotCostIcon->setVisible(!isLaser);
 
     const eng::Size text = drawnSize(shotCostLabel.get());

@@ -45,11 +45,11 @@ void GameScene::changeGun(int step) {
         const float hidden = -gun->getContentSize().height / 2;
         const float resting = gunStand->getPositionY();
         eng::RefPtr<Gun> cannon = gun;
-        gun->runAction(eng::Sequence::create(
-            eng::MoveTo::create(kSlideSeconds, eng::Vec2(x, hidden)), eng::DelayTime::create(kSwapPause),
-            eng::CallFunc::create([cannon, newType] { cannon->setType(newType); }),
-            eng::MoveTo::create(kSlideSeconds, eng::Vec2(x, resting)),
-            eng::CallFunc::create([cannon] { cannon->open(); })));
+        gun->runAction(eng::Sequence::create(eng::MoveTo::create(kSlideSeconds, eng::Vec2(x, hidden)),
+                                             eng::DelayTime::create(kSwapPause),
+                                             eng::CallFunc::create([cannon, newType] { cannon->setType(newType); }),
+                                             eng::MoveTo::create(kSlideSeconds, eng::Vec2(x, resting)),
+                                             eng::CallFunc::create([cannon] { cannon->open(); })));
     } else {
         gun->setType(newType);
     }

@@ -36,8 +36,7 @@ void GameScene::eatCoin(Fish* fish) {
     growMoney(reward);
 
     if (reward > 0) {
-        NumberSprite* popUp =
-            NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
+        NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
         popUp->insertNumber(static_cast<float>(reward), true);
         // A fish at the edge of the sea still shows its whole number.
         const float right = winSize().width - popUp->getWidth();

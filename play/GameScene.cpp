@@ -57,8 +57,7 @@ constexpr float kOnEdgeTolerance = 1e-3f;
 
 }  // namespace
 
-bool GameScene::checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA,
-                                 float rotationB) {
+bool GameScene::checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB) {
     return ::checkRectCollide(rectA, rectB, rotationA, rotationB, kOnEdgeTolerance);
 }
 
@@ -137,8 +136,8 @@ void GameScene::showTomorrowBox() {
     // Closed for a second, so the taps of a player still firing do not dismiss it unread.
     box->enableTouch(false);
     box->setOnTouchFunc([box] { box->removeFromParent(); });
-    box->runAction(eng::Sequence::create(eng::DelayTime::create(1.f),
-                                         eng::CallFunc::create([box] { box->enableTouch(true); })));
+    box->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.f), eng::CallFunc::create([box] { box->enableTouch(true); })));
     addChild(box, kBoxZ);
 }
 

@@ -123,8 +123,7 @@ public:
     void fireBullet(eng::Vec2 target);
     void checkBullet(eng::Node* bullet);
     // The turned-rectangle test of nets and the laser (forwards to the toolkit).
-    static bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA,
-                                 float rotationB);
+    static bool checkRectCollide(const eng::Rect& rectA, const eng::Rect& rectB, float rotationA, float rotationB);
     static bool checkOutLine(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& p);
     // Catch chance in percent points of one net roll (a roll of 0..99 below it catches).
     static float catchChance(int kind, int gunType, int damageLevel, int hits);
@@ -311,32 +310,32 @@ protected:
     bool isBonusMap = false;
     bool isStageDone = false;
     bool isReady = false;
-    float spawnInterval = 0.f;       // seconds between small-fish spawns
-    float giftCountdown = 0.f;       // seconds until the chest gift
+    float spawnInterval = 0.f;  // seconds between small-fish spawns
+    float giftCountdown = 0.f;  // seconds until the chest gift
     std::unique_ptr<QVXMLReader> textReader;
     eng::RefPtr<eng::Label> shopMoneyLabel;
     eng::RefPtr<eng::Label> giftCountdownLabel;
     eng::RefPtr<eng::ProgressTimer> background;
-    float rebornCountdown = 0.f;     // seconds until the next free unit of money
+    float rebornCountdown = 0.f;  // seconds until the next free unit of money
     int shopTab = 0;
     int money = 0;
     int unlockedGun = 0;
     int currentGun = 0;
     int coin = 0;
     int shopItem = 0;
-    int backgroundIndex = 0;         // 1..3
-    int power = 0;                   // 0..999
+    int backgroundIndex = 0;  // 1..3
+    int power = 0;            // 0..999
     int exp = 0;
     int expToLevel = 0;
     int gunSpeedLevel = 0;
     int gunDamageLevel = 0;
     int guideStep = 0;
     int moneyReborn = 0;
-    std::string today;               // "d/m/y"
+    std::string today;  // "d/m/y"
     std::vector<eng::RefPtr<Fish>> fishes;
     std::vector<eng::RefPtr<eng::Node>> questItems;
     std::vector<eng::RefPtr<NumberSprite>> supportItemNodes;  // item 1 first
-    std::vector<eng::RefPtr<WSprite>> shopNodes;             // cannon 1 first
+    std::vector<eng::RefPtr<WSprite>> shopNodes;              // cannon 1 first
     eng::RefPtr<eng::Sprite> gunStand;
     eng::RefPtr<eng::Sprite> stageBox;
     eng::RefPtr<WSprite> shopBox;
@@ -373,7 +372,7 @@ protected:
     eng::RefPtr<NumberSprite> coinNumber;
     eng::RefPtr<NumberSprite> stageNumber;
     eng::RefPtr<NumberSprite> rebornNumber;
-    eng::RefPtr<eng::LayerColor> shotCostTag;     // backdrop of the two below
+    eng::RefPtr<eng::LayerColor> shotCostTag;  // backdrop of the two below
     eng::RefPtr<eng::Sprite> shotCostIcon;
     eng::RefPtr<eng::Label> shotCostLabel;
     eng::RefPtr<eng::LayerColor> refillCaptionTag;

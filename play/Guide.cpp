@@ -131,91 +131,91 @@ void GameScene::showGuide() {
     if (guideStep >= kGuideShowNet && guideStep <= kGuideReminder && (!mask || !guideStencil)) return;
 
     switch (guideStep) {
-    case kGuideStart: {
-        if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(false);
-        if (mask) mask->setVisible(false);
-        saved::kGuide.set(saved::kGuideFinished);
-        spawnGuideFish(win.height / 2 + 80);
-        guideStep = kGuideShowNet;
-        break;
-    }
-    case kGuideShowNet: {
-        // Shoot: the net over the stopped fish.
-        mask->setVisible(true);
-        const eng::Vec2 ring(win.width / 2 - 50, win.height / 2 + 90);
-        showSpotlight(ring, 0);
-        eng::Sprite* arrow = frameSprite("arrow-guide.png");
-        arrow->setPosition(ring.x + 80, ring.y - 80);
-        guideShade->addChild(arrow);
-        showGuideHint(1, arrow->getPosition(), 1.1f);
-        guideStep = kGuideNetLesson;
-        break;
-    }
-    case kGuideNetLesson: {
-        if (auto* hint = dynamic_cast<eng::Label*>(childNamed(guideShade.get(), kHintName))) {
-            hint->setString(getText("str-guide2"));
+        case kGuideStart: {
+            if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(false);
+            if (mask) mask->setVisible(false);
+            saved::kGuide.set(saved::kGuideFinished);
+            spawnGuideFish(win.height / 2 + 80);
+            guideStep = kGuideShowNet;
+            break;
         }
-        for (const eng::RefPtr<Fish>& fish : fishes) {
-            if (fish->isVisible() && !fish->isDead()) fish->resumeFish();
+        case kGuideShowNet: {
+            // Shoot: the net over the stopped fish.
+            mask->setVisible(true);
+            const eng::Vec2 ring(win.width / 2 - 50, win.height / 2 + 90);
+            showSpotlight(ring, 0);
+            eng::Sprite* arrow = frameSprite("arrow-guide.png");
+            arrow->setPosition(ring.x + 80, ring.y - 80);
+            guideShade->addChild(arrow);
+            showGuideHint(1, arrow->getPosition(), 1.1f);
+            guideStep = kGuideNetLesson;
+            break;
         }
-        runAction(eng::DelayTime::create(2.f));
-        guideStep = kGuideWatchFish;
-        break;
-    }
-    case kGuideWatchFish: {
-        // The cannon change buttons.
-        guideShade->removeAllChildren();
-        guideStencil->removeAllChildren();
-        const eng::Vec2 ring(win.width / 2 - 90, 20);
-        showSpotlight(ring, 9);
-        eng::Sprite* arrow = frameSprite("arrow-guide.png");
-        arrow->setFlippedY(true);
-        arrow->setPosition(ring.x + 80, ring.y + 80);
-        guideShade->addChild(arrow);
-        showGuideHint(3, arrow->getPosition(), -0.1f);
-        guideStep = kGuideCannonLesson;
-        break;
-    }
-    case kGuideCannonLesson: {
-        mask->setVisible(false);
-        guideShade->removeAllChildren();
-        guideStencil->removeAllChildren();
-        spawnGuideFish(win.height / 2 - 80);
-        guideStep = kGuideBombLesson;
-        break;
-    }
-    case kGuideBombLesson: {
-        // The bomb bubble, with the hand showing the drag.
-        mask->setVisible(true);
-        showSpotlight(eng::Vec2(win.width / 2 - 90, win.height / 2 + 200), 9);
-        guideHand = frameSprite("guide-hand.png");
-        guideHand->setAnchorPoint(eng::Vec2(0.1f, 0.9f));
-        guideHand->setPosition(win.width / 2 - 80, win.height - 60);
-        addChild(guideHand.get(), kBoxZ);
-        guideHand->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveBy::create(1.f, eng::Vec2(0.f, -200.f)), eng::MoveBy::create(0.01f, eng::Vec2(0.f, 200.f)))));
-        break;
-    }
-    case kGuideReminder: {
-        if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(true);
-        WSprite* reminder = WSprite::create("box-reminder.png");
-        reminder->setName("guide-reminder");
-        reminder->setPosition(win.width / 2, win.height / 2);
-        reminder->registerTouch();
-        reminder->setBindingRect(false);
-        reminder->setOnTouchFunc([reminder] { reminder->removeFromParent(); });
-        addChild(reminder, kBoxZ);
-        if (guideHand) {
-            guideHand->stopAllActions();
-            guideHand->setVisible(false);
-            guideHand->removeAllChildren();
-            guideHand->removeFromParent();
-            guideHand = nullptr;
+        case kGuideNetLesson: {
+            if (auto* hint = dynamic_cast<eng::Label*>(childNamed(guideShade.get(), kHintName))) {
+                hint->setString(getText("str-guide2"));
+            }
+            for (const eng::RefPtr<Fish>& fish : fishes) {
+                if (fish->isVisible() && !fish->isDead()) fish->resumeFish();
+            }
+            runAction(eng::DelayTime::create(2.f));
+            guideStep = kGuideWatchFish;
+            break;
         }
-        changeMap();
-        mask->setVisible(false);
-        break;
-    }
-    default: break;
+        case kGuideWatchFish: {
+            // The cannon change buttons.
+            guideShade->removeAllChildren();
+            guideStencil->removeAllChildren();
+            const eng::Vec2 ring(win.width / 2 - 90, 20);
+            showSpotlight(ring, 9);
+            eng::Sprite* arrow = frameSprite("arrow-guide.png");
+            arrow->setFlippedY(true);
+            arrow->setPosition(ring.x + 80, ring.y + 80);
+            guideShade->addChild(arrow);
+            showGuideHint(3, arrow->getPosition(), -0.1f);
+            guideStep = kGuideCannonLesson;
+            break;
+        }
+        case kGuideCannonLesson: {
+            mask->setVisible(false);
+            guideShade->removeAllChildren();
+            guideStencil->removeAllChildren();
+            spawnGuideFish(win.height / 2 - 80);
+            guideStep = kGuideBombLesson;
+            break;
+        }
+        case kGuideBombLesson: {
+            // The bomb bubble, with the hand showing the drag.
+            mask->setVisible(true);
+            showSpotlight(eng::Vec2(win.width / 2 - 90, win.height / 2 + 200), 9);
+            guideHand = frameSprite("guide-hand.png");
+            guideHand->setAnchorPoint(eng::Vec2(0.1f, 0.9f));
+            guideHand->setPosition(win.width / 2 - 80, win.height - 60);
+            addChild(guideHand.get(), kBoxZ);
+            guideHand->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::MoveBy::create(1.f, eng::Vec2(0.f, -200.f)), eng::MoveBy::create(0.01f, eng::Vec2(0.f, 200.f)))));
+            break;
+        }
+        case kGuideReminder: {
+            if (eng::Node* box = getChildByTag(kFreeCoinBoxTag)) box->setVisible(true);
+            WSprite* reminder = WSprite::create("box-reminder.png");
+            reminder->setName("guide-reminder");
+            reminder->setPosition(win.width / 2, win.height / 2);
+            reminder->registerTouch();
+            reminder->setBindingRect(false);
+            reminder->setOnTouchFunc([reminder] { reminder->removeFromParent(); });
+            addChild(reminder, kBoxZ);
+            if (guideHand) {
+                guideHand->stopAllActions();
+                guideHand->setVisible(false);
+                guideHand->removeAllChildren();
+                guideHand->removeFromParent();
+                guideHand = nullptr;
+            }
+            changeMap();
+            mask->setVisible(false);
+            break;
+        }
+        default: break;
     }
 }

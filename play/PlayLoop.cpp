@@ -96,8 +96,7 @@ void GameScene::updateTreasure(float dt) {
         treasure->setUserObject(nullptr);
         treasure->enableTouch(true);
         giftCountdownLabel->setVisible(false);
-        treasure->runAction(
-            eng::RepeatForever::create(animateFrames({"treasure (3).png", "treasure (2).png"}, 0.4f)));
+        treasure->runAction(eng::RepeatForever::create(animateFrames({"treasure (3).png", "treasure (2).png"}, 0.4f)));
     }
 }
 
@@ -253,8 +252,8 @@ void GameScene::trapStep(Fish* fish, eng::Node* trap, float d, float step) {
         if (!(r > 0.f)) return;
         const float angleStep = static_cast<float>(static_cast<double>(step) * 180.0 / kPiDouble / r);
         const float current = TERNMath::getDirectionByRotate(centre.x, centre.y, position.x, position.y);
-        const eng::Vec2 next = TERNMath::getPointInCircle(
-            centre.x, centre.y, r, static_cast<float>(fish->getSide()) * angleStep + current);
+        const eng::Vec2 next = TERNMath::getPointInCircle(centre.x, centre.y, r,
+                                                          static_cast<float>(fish->getSide()) * angleStep + current);
         fish->setRotation(TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f);
         fish->setPosition(next);
     }

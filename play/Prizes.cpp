@@ -65,7 +65,8 @@ void GameScene::gift10minutes() {
     plus->insertNumber(static_cast<float>(kTimedGift), true);
     plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
     addChild(plus, 3);
-    plus->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
+    plus->runAction(
+        eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
 
     gift(0, treasure->getPosition());
     treasure->setUserObject(eng::Node::create());

@@ -95,9 +95,9 @@ void GameScene::loadQuest() {
                                eng::Vec2(0.f, 1.f));
             // The fish's diary picture follows the text on the first line.
             eng::Sprite* picture = frameSprite(formatName("fish-diary (%d).png", target.getID() - 1));
-            picture->setPosition(kTextX + label->getContentSize().width * kDescriptionScale +
-                                     picture->getContentSize().width / 2,
-                                 rowCentre);
+            picture->setPosition(
+                kTextX + label->getContentSize().width * kDescriptionScale + picture->getContentSize().width / 2,
+                rowCentre);
             questBox->addChild(picture);
             questItems.emplace_back(picture);
         } else {
@@ -116,8 +116,8 @@ void GameScene::loadQuest() {
         questBox->addChild(label);
 
         eng::Label* progress =
-            blackLabel(fillCatalogueText("%d/%d", {target.getCurrentQuantity(), target.getQuantity()}),
-                       kProgressScale, eng::Vec2(1.f, 1.f));
+            blackLabel(fillCatalogueText("%d/%d", {target.getCurrentQuantity(), target.getQuantity()}), kProgressScale,
+                       eng::Vec2(1.f, 1.f));
         progress->setPosition(kProgressRight, rowCentre);
         questBox->addChild(progress);
 
@@ -126,8 +126,8 @@ void GameScene::loadQuest() {
         questItems.emplace_back(progress);
     }
 
-    eng::Label* reward = blackLabel(fillCatalogueText(getText("label-bonus"), {currentTask->getBonus()}),
-                                    kRewardScale, eng::Vec2(0.f, 0.5f));
+    eng::Label* reward = blackLabel(fillCatalogueText(getText("label-bonus"), {currentTask->getBonus()}), kRewardScale,
+                                    eng::Vec2(0.f, 0.5f));
     reward->setPosition(kRewardAt);
     questBox->addChild(reward);
     eng::Sprite* icon = frameSprite(currentTask->isCoin() ? "xu1.png" : "icon-xo.png");
@@ -152,11 +152,11 @@ void GameScene::updateTask(int value, int code) {
         if (target.getType() != code) continue;
         long long add = 0;
         switch (code) {
-        case TaskTarget::kCatchFish:
-        case TaskTarget::kUseItem: add = value == target.getID() ? 1 : 0; break;
-        case TaskTarget::kFireLaser: add = 1; break;
-        case TaskTarget::kSpend: add = value > 0 ? value : 0; break;
-        default: break;
+            case TaskTarget::kCatchFish:
+            case TaskTarget::kUseItem: add = value == target.getID() ? 1 : 0; break;
+            case TaskTarget::kFireLaser: add = 1; break;
+            case TaskTarget::kSpend: add = value > 0 ? value : 0; break;
+            default: break;
         }
         if (add > 0) target.setCurrentQuantity(addSaturated(target.getCurrentQuantity(), add));
     }
@@ -211,9 +211,9 @@ void GameScene::completeQuest() {
     amount->setPosition(kBannerIconAt.x + icon->getContentSize().height * 0.9f / 2, kBannerIconAt.y);
     banner->addChild(amount);
 
-    banner->runAction(eng::Sequence::create(eng::MoveTo::create(1.f, eng::Vec2(win.width / 2, win.height - 100)),
-                                            eng::DelayTime::create(2.f),
-                                            eng::MoveTo::create(1.5f, eng::Vec2(win.width / 2, win.height + size.height / 2)),
-                                            eng::RemoveSelf::create(true)));
+    banner->runAction(eng::Sequence::create(
+        eng::MoveTo::create(1.f, eng::Vec2(win.width / 2, win.height - 100)), eng::DelayTime::create(2.f),
+        eng::MoveTo::create(1.5f, eng::Vec2(win.width / 2, win.height + size.height / 2)),
+        eng::RemoveSelf::create(true)));
     loadInfoGame();
 }

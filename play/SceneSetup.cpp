@@ -19,7 +19,7 @@
 namespace {
 
 // Sheets every later frame name is looked up in, loaded in this order.
-const char* const kPlaySheets[] = {"shop-game.plist", "box-event.plist", "game-menu.plist",
+const char* const kPlaySheets[] = {"shop-game.plist",  "box-event.plist",  "game-menu.plist",
                                    "fish-list1.plist", "fish-list2.plist", "electric.plist"};
 
 // 200 x (1 + 2 + ... + level), the experience that finishes `level`.
@@ -41,8 +41,7 @@ bool GameScene::init() {
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { ccTouchEnded(t, e); };
     touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { ccTouchEnded(t, e); };
     touchListener->setSwallowTouches(true);
-    eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(),
-                                                                                         this);
+    eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(), this);
 
     WHelperAndroid::getInstance()->callFunctionToJava(kJavaBridgeClass, "hideAdmob");
 
@@ -246,8 +245,7 @@ void GameScene::buildCannonBar() {
     buildBarCaptions();
 
     laserCharge = eng::Sprite::create();
-    laserCharge->runAction(eng::RepeatForever::create(
-        WSupport::createAnimateFrom("electric (%d).png", 1, 17, 0.1f)));
+    laserCharge->runAction(eng::RepeatForever::create(WSupport::createAnimateFrom("electric (%d).png", 1, 17, 0.1f)));
     laserCharge->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     laserCharge->setPosition(win.width / 2 - 5, 30);
     laserCharge->setVisible(false);
@@ -305,8 +303,7 @@ void GameScene::buildStageBox() {
     stageBar->setBarChangeRate(eng::Vec2(0.f, 1.f));
     stageBar->setMidpoint(eng::Vec2(0.f, 0.f));
     stageBar->setPosition(frameSize.width / 2, frameSize.height / 2);
-    stageBar->setPercentage(expToLevel > 0 ? static_cast<float>(static_cast<long long>(exp) * 100 / expToLevel)
-                                           : 0.f);
+    stageBar->setPercentage(expToLevel > 0 ? static_cast<float>(static_cast<long long>(exp) * 100 / expToLevel) : 0.f);
     frame->addChild(stageBar.get());
 
     stageNumber = NumberSprite::createNumberSprite(3, "num-stage (%d).png", "num-stage (%d).png");

@@ -223,8 +223,8 @@ void GameScene::buildShopItemPage(const eng::Size& box, const eng::Rect& info) {
     itemInfoLabel = shopLabel("item nay co tac dung....", kCaptionScale, eng::Vec2(0.5f, 1.f), true);
     itemInfoLabel->setAlignment(eng::TextAlign::Center);
     itemInfoLabel->setMaxLineWidth(230.f);
-    itemInfoLabel->setPosition(buy->getPositionX(), shopItemPicture->getPositionY() -
-                                                         shopItemPicture->getContentSize().height / 2 - 5);
+    itemInfoLabel->setPosition(buy->getPositionX(),
+                               shopItemPicture->getPositionY() - shopItemPicture->getContentSize().height / 2 - 5);
     shopItemPage->addChild(itemInfoLabel.get());
 
     eng::Sprite* coinIcon = frameSprite("icon-xo.png");

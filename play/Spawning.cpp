@@ -13,7 +13,7 @@ namespace {
 
 struct GroupRule {
     int aliveLimit;
-    int sizeBase;   // group size = random mod sizeSpread + sizeBase
+    int sizeBase;  // group size = random mod sizeSpread + sizeBase
     int sizeSpread;
 };
 
@@ -54,10 +54,16 @@ eng::Vec2 GameScene::checkSide(int side, Fish* fish) const {
     const long width = static_cast<long>(win.width);
     const long height = static_cast<long>(win.height);
     switch (side) {
-        case 0: return {static_cast<float>(static_cast<int>(lrand48() % width)), static_cast<float>(static_cast<int>(-d))};
-        case 1: return {static_cast<float>(static_cast<int>(win.width + d)), static_cast<float>(static_cast<int>(lrand48() % height))};
-        case 2: return {static_cast<float>(static_cast<int>(lrand48() % width)), static_cast<float>(static_cast<int>(win.height + d))};
-        default: return {static_cast<float>(static_cast<int>(-d)), static_cast<float>(static_cast<int>(lrand48() % height))};
+        case 0:
+            return {static_cast<float>(static_cast<int>(lrand48() % width)), static_cast<float>(static_cast<int>(-d))};
+        case 1:
+            return {static_cast<float>(static_cast<int>(win.width + d)),
+                    static_cast<float>(static_cast<int>(lrand48() % height))};
+        case 2:
+            return {static_cast<float>(static_cast<int>(lrand48() % width)),
+                    static_cast<float>(static_cast<int>(win.height + d))};
+        default:
+            return {static_cast<float>(static_cast<int>(-d)), static_cast<float>(static_cast<int>(lrand48() % height))};
     }
 }
 

@@ -86,8 +86,8 @@ void GameScene::showQuaMan() {
     banner->setCascadeOpacityEnabled(true);
     addChild(banner, 9);
     banner->runAction(eng::MoveBy::create(4.5f, eng::Vec2(0.f, 200.f)));
-    banner->runAction(eng::Sequence::create(eng::DelayTime::create(4.f), eng::FadeOut::create(0.5f),
-                                            eng::RemoveSelf::create(true)));
+    banner->runAction(
+        eng::Sequence::create(eng::DelayTime::create(4.f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create(true)));
 
     const eng::Size bannerSize = banner->getContentSize();
     eng::Sprite* icon = frameSprite("icon-xo.png");
@@ -155,9 +155,11 @@ void GameScene::bonusMap(int kind) {
             const eng::Size size = fish->getContentSize();
             eng::Vec2 at;
             switch (i % 3) {
-            case 1: at = eng::Vec2(static_cast<float>(columnX) - size.width / 2, win.height / 2); break;
-            case 0: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 + 100); break;
-            default: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 - 100); break;
+                case 1: at = eng::Vec2(static_cast<float>(columnX) - size.width / 2, win.height / 2); break;
+                case 0: at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 + 100); break;
+                default:
+                    at = eng::Vec2(static_cast<float>(columnX - 100) - size.width / 2, win.height / 2 - 100);
+                    break;
             }
             if (i % 3 == 2) columnX = static_cast<int>(static_cast<float>(columnX) - size.width);
             if (i < 3) fish->setScale(1.2f);
@@ -176,8 +178,8 @@ void GameScene::bonusMap(int kind) {
         const eng::Size size = fish->getContentSize();
         const bool fromTop = j % 2 == 0;
         fish->setCenterPoint(fromTop ? eng::Vec2(win.width / 2, win.height) : eng::Vec2(win.width / 2, 0.f));
-        const eng::Vec2 at = fromTop ? eng::Vec2(200.f, win.height + size.height / 2)
-                                     : eng::Vec2(600.f, -size.height / 2);
+        const eng::Vec2 at =
+            fromTop ? eng::Vec2(200.f, win.height + size.height / 2) : eng::Vec2(600.f, -size.height / 2);
         fish->setLimitRotate(720.f);
         fish->setDirection(at, eng::Vec2(win.width + size.width / 2, at.y));
         eng::RefPtr<Fish> keep = fish;
@@ -226,10 +228,10 @@ void GameScene::changeMap() {
 
     WSprite* wave = WSprite::create("change-map (1).png");
     wave->setScaleY(2.f);
-    wave->runAction(eng::RepeatForever::create(
-        animateFrames({"change-map (6).png", "change-map (5).png", "change-map (4).png", "change-map (3).png",
-                       "change-map (2).png", "change-map (1).png"},
-                      kWaveFrameSeconds)));
+    wave->runAction(
+        eng::RepeatForever::create(animateFrames({"change-map (6).png", "change-map (5).png", "change-map (4).png",
+                                                  "change-map (3).png", "change-map (2).png", "change-map (1).png"},
+                                                 kWaveFrameSeconds)));
     wave->setAnchorPoint(eng::Vec2(0.f, 0.f));
     const float w = wave->getContentSize().width;
     wave->setPosition(win.width - w / 2, 0.f);

@@ -123,9 +123,9 @@ float GameScene::createEffect(int item, eng::Vec2 position) {
     playSound(formatName("sound-suport (%d).wav", item));
     if (item == kBomb) {
         WSprite* blast = WSprite::create();
-        blast->runAction(eng::Sequence::create(
-            WSupport::createAnimateFrom("effect-explore (%d).png", 1, 6, kExplosionFrameSeconds),
-            eng::RemoveSelf::create(true)));
+        blast->runAction(
+            eng::Sequence::create(WSupport::createAnimateFrom("effect-explore (%d).png", 1, 6, kExplosionFrameSeconds),
+                                  eng::RemoveSelf::create(true)));
         blast->setPosition(position);
         addChild(blast, 1);
         return kBombSeconds;

@@ -87,8 +87,8 @@ void GameScene::buildTopUpPackage(int pack) {
     button->addChild(icon);
 
     constexpr float kAmountScale = 17.f / 18.f;
-    eng::Label* amount = eng::Label::createWithBMFont(
-        kFont, TERNSupport::getMoneyShort(std::to_string(kShownAmount[pack])));
+    eng::Label* amount =
+        eng::Label::createWithBMFont(kFont, TERNSupport::getMoneyShort(std::to_string(kShownAmount[pack])));
     amount->setScale(kAmountScale);
     amount->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     amount->setColor(kTextBrown);

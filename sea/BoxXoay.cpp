@@ -189,15 +189,11 @@ void BoxXoay::showBox() {
     }
 }
 
-void BoxXoay::hideBox() {
-    setVisible(false);
-}
+void BoxXoay::hideBox() { setVisible(false); }
 
 // --- wheel -------------------------------------------------------------------
 
-bool BoxXoay::isSpinning() const {
-    return isScheduled(kSpinKey);
-}
+bool BoxXoay::isSpinning() const { return isScheduled(kSpinKey); }
 
 void BoxXoay::startRotation() {
     if (kind != kWheel) return;
@@ -241,9 +237,7 @@ void BoxXoay::stopRotaion() {
     stopButton->setVisible(false);
 }
 
-void BoxXoay::enableSlowDown() {
-    acceleration = kSlowDown;
-}
+void BoxXoay::enableSlowDown() { acceleration = kSlowDown; }
 
 // --- chests ------------------------------------------------------------------
 

@@ -35,9 +35,7 @@ eng::Vec2 unitOfDirection(float degrees) {
     return {std::sin(a), std::cos(a)};
 }
 
-float degreesBetween(const eng::Vec2& a, const eng::Vec2& b) {
-    return eng::Vec2::angleBetween(a, b) * kDegPerRad;
-}
+float degreesBetween(const eng::Vec2& a, const eng::Vec2& b) { return eng::Vec2::angleBetween(a, b) * kDegPerRad; }
 
 std::vector<eng::SpriteFrame*> collectFrames(const std::string& format, int kind, int first, int count) {
     std::vector<eng::SpriteFrame*> frames;
@@ -98,11 +96,9 @@ void Fish::swim() {
     const float delay = kSwimDistancePerFrame / fishObject->getSpeed();
     std::vector<eng::SpriteFrame*> frames = collectFrames(imageFormat, type, 1, count);
     // Without pictures the cycle still takes its time, so kind 8 keeps its rhythm.
-    eng::Action* cycle = frames.empty()
-                             ? static_cast<eng::Action*>(eng::DelayTime::create(delay * float(count)))
-                             : eng::Animate::create(eng::Animation::create(frames, delay));
-    runAction(eng::RepeatForever::create(
-        eng::Sequence::create(cycle, eng::CallFunc::create([this] { upSpeed(); }))));
+    eng::Action* cycle = frames.empty() ? static_cast<eng::Action*>(eng::DelayTime::create(delay * float(count)))
+                                        : eng::Animate::create(eng::Animation::create(frames, delay));
+    runAction(eng::RepeatForever::create(eng::Sequence::create(cycle, eng::CallFunc::create([this] { upSpeed(); }))));
 }
 
 void Fish::upSpeed() {
@@ -119,8 +115,7 @@ void Fish::dead() {
     eng::Action* dying =
         frames.empty()
             ? static_cast<eng::Action*>(eng::DelayTime::create(kDeadFrameSeconds * float(count * kDeadLoops)))
-            : eng::Repeat::create(eng::Animate::create(eng::Animation::create(frames, kDeadFrameSeconds)),
-                                  kDeadLoops);
+            : eng::Repeat::create(eng::Animate::create(eng::Animation::create(frames, kDeadFrameSeconds)), kDeadLoops);
     runAction(eng::Sequence::create(dying, eng::FadeOut::create(kFadeSeconds), eng::Hide::create()));
 }
 
@@ -137,11 +132,10 @@ void Fish::stun() {
     if (!frames.empty()) effect->setSpriteFrame(frames.front());
     effect->setPosition(getAnchorPointInPoints());
     addChild(effect);
-    eng::Action* play = frames.empty()
-                            ? static_cast<eng::Action*>(eng::DelayTime::create(total))
-                            : eng::Repeat::create(
-                                  eng::Animate::create(eng::Animation::create(frames, kStunFrameSeconds)),
-                                  kStunLoops);
+    eng::Action* play =
+        frames.empty()
+            ? static_cast<eng::Action*>(eng::DelayTime::create(total))
+            : eng::Repeat::create(eng::Animate::create(eng::Animation::create(frames, kStunFrameSeconds)), kStunLoops);
     effect->runAction(eng::Sequence::create(play, eng::RemoveSelf::create()));
 
     // The wait runs on the fish's own clock, so it is stretched by the current
@@ -156,9 +150,7 @@ void Fish::setDirection(const eng::Vec2& start, const eng::Vec2& end) {
     WSprite::setPosition(start);
 }
 
-float Fish::getSpeed() const {
-    return deadFlag ? 0.f : fishObject->getSpeed();
-}
+float Fish::getSpeed() const { return deadFlag ? 0.f : fishObject->getSpeed(); }
 
 void Fish::setScaleSpeed(float value) {
     if (!std::isfinite(value) || value <= 0.f) {

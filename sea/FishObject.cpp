@@ -6,9 +6,8 @@
 #include "engine/Log.h"
 
 FishObject* FishObject::createFishObject(int money, float speed, int countFrameSwim, int countFrameDead) {
-    return eng::makePooledWith<FishObject>([&](FishObject& record) {
-        return record.initFishObject(money, speed, countFrameSwim, countFrameDead);
-    });
+    return eng::makePooledWith<FishObject>(
+        [&](FishObject& record) { return record.initFishObject(money, speed, countFrameSwim, countFrameDead); });
 }
 
 bool FishObject::initFishObject(int money_, float speed_, int countFrameSwim_, int countFrameDead_) {
@@ -48,8 +47,8 @@ FishKindTable::FishKindTable() {
         int dead;
     };
     static constexpr Row rows[kFishKindCount] = {
-        {1, 110.f, 12, 6},  {4, 100.f, 12, 3}, {7, 90.f, 12, 3},   {10, 90.f, 10, 3}, {15, 80.f, 11, 6},
-        {20, 60.f, 12, 4},  {30, 50.f, 8, 3},  {40, 40.f, 19, 5},  {50, 50.f, 6, 4},  {60, 60.f, 8, 4},
+        {1, 110.f, 12, 6},  {4, 100.f, 12, 3}, {7, 90.f, 12, 3},  {10, 90.f, 10, 3}, {15, 80.f, 11, 6},
+        {20, 60.f, 12, 4},  {30, 50.f, 8, 3},  {40, 40.f, 19, 5}, {50, 50.f, 6, 4},  {60, 60.f, 8, 4},
         {100, 60.f, 11, 5}, {0, 60.f, 12, 4},  {0, 60.f, 14, 6},
     };
     for (int i = 0; i < kFishKindCount; ++i) {

@@ -12,8 +12,7 @@ namespace {
 
 // Per ordinary type 1..9; the laser keeps the values of the type before it.
 constexpr std::array<int, 9> kDame = {40, 40, 40, 40, 40, 40, 40, 40, 40};
-constexpr std::array<float, 10> kSpeed = {400.f, 400.f, 400.f, 400.f, 400.f,
-                                          400.f, 400.f, 400.f, 400.f, 400.f};
+constexpr std::array<float, 10> kSpeed = {400.f, 400.f, 400.f, 400.f, 400.f, 400.f, 400.f, 400.f, 400.f, 400.f};
 constexpr float kTurnSeconds = 0.1f;
 constexpr float kRecoilSeconds = 0.1f;
 constexpr float kRecoilDepth = 10.f;
@@ -60,9 +59,7 @@ eng::Vec2 Gun::barrelOutPosition() const {
     return {body.width / 2.f, body.height + barrel->getContentSize().height / 2.f};
 }
 
-eng::Vec2 Gun::barrelRecoilPosition() const {
-    return barrelOutPosition() - eng::Vec2(0.f, 2.f);
-}
+eng::Vec2 Gun::barrelRecoilPosition() const { return barrelOutPosition() - eng::Vec2(0.f, 2.f); }
 
 eng::Vec2 Gun::barrelInPosition() const {
     const eng::Size& body = getContentSize();
@@ -99,9 +96,9 @@ void Gun::startFire(const eng::Vec2& target) {
     stopAllActions();
     runAction(eng::RotateTo::create(kTurnSeconds, d));
     barrel->stopAllActions();
-    barrel->runAction(eng::Sequence::create(
-        eng::MoveTo::create(kRecoilSeconds, barrelOutPosition() - eng::Vec2(0.f, kRecoilDepth)),
-        eng::MoveTo::create(kRecoilSeconds, barrelRecoilPosition())));
+    barrel->runAction(
+        eng::Sequence::create(eng::MoveTo::create(kRecoilSeconds, barrelOutPosition() - eng::Vec2(0.f, kRecoilDepth)),
+                              eng::MoveTo::create(kRecoilSeconds, barrelRecoilPosition())));
     if (onFire) onFire(target);
 }
 

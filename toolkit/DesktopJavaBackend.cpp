@@ -12,8 +12,8 @@ int DesktopJavaBackend::packageAmount(int kind, int pack) {
     return 0;
 }
 
-void DesktopJavaBackend::callVoid(const std::string& className, const std::string& method,
-                                  const std::string& signature, const std::vector<JavaArg>& args) {
+void DesktopJavaBackend::callVoid(const std::string& className, const std::string& method, const std::string& signature,
+                                  const std::vector<JavaArg>& args) {
     ENG_LOG("java call: %s", describeJavaCall(method, args).c_str());
     if (!sandboxStore_ || method != "showTopUp" || signature != "(II)V" || args.size() != 2) return;
     const int kind = std::get<int>(args[0]);

@@ -11,8 +11,8 @@ public:
     explicit DesktopJavaBackend(bool sandboxStore) : sandboxStore_(sandboxStore) {}
     void callVoid(const std::string& className, const std::string& method, const std::string& signature,
                   const std::vector<JavaArg>& args) override;
-    std::string callString(const std::string& className, const std::string& method,
-                           const std::string& signature, const std::vector<JavaArg>& args) override;
+    std::string callString(const std::string& className, const std::string& method, const std::string& signature,
+                           const std::vector<JavaArg>& args) override;
     bool isSandboxStore() const { return sandboxStore_; }
 
     // The top-up packages: kind 0 money 300 / 800 / 1500, kind 1 coins 15 / 40 / 75

@@ -14,8 +14,8 @@ class JavaBackend {
 public:
     virtual ~JavaBackend() = default;
     // A static void method; a missing class or method is skipped silently.
-    virtual void callVoid(const std::string& className, const std::string& method,
-                          const std::string& signature, const std::vector<JavaArg>& args) = 0;
+    virtual void callVoid(const std::string& className, const std::string& method, const std::string& signature,
+                          const std::vector<JavaArg>& args) = 0;
     // A static String method; "" when missing or when it returns null.
     virtual std::string callString(const std::string& className, const std::string& method,
                                    const std::string& signature, const std::vector<JavaArg>& args) = 0;

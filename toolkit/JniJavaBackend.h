@@ -21,8 +21,8 @@ public:
 
     void callVoid(const std::string& className, const std::string& method, const std::string& signature,
                   const std::vector<JavaArg>& args) override;
-    std::string callString(const std::string& className, const std::string& method,
-                           const std::string& signature, const std::vector<JavaArg>& args) override;
+    std::string callString(const std::string& className, const std::string& method, const std::string& signature,
+                           const std::vector<JavaArg>& args) override;
 
     // Binds the bridge class's native methods (nativePurchaseResult(II)V,
     // nativeDeactivate()V, nativeActivate()V) to the inbound queue. False when

@@ -8,6 +8,4 @@
 #include <string>
 
 std::string formatName(const std::string& format, std::initializer_list<long long> numbers);
-inline std::string formatName(const std::string& format, long long number) {
-    return formatName(format, {number});
-}
+inline std::string formatName(const std::string& format, long long number) { return formatName(format, {number}); }

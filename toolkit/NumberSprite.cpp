@@ -37,11 +37,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-NumberSprite* NumberSprite::createNumberSprite(int digitCount, const char* positiveFormat,
-                                               const char* negativeFormat) {
-    return eng::makePooledWith<NumberSprite>([&](NumberSprite& node) {
-        return node.initNumberSprite(digitCount, positiveFormat, negativeFormat);
-    });
+NumberSprite* NumberSprite::createNumberSprite(int digitCount, const char* positiveFormat, const char* negativeFormat) {
+    return eng::makePooledWith<NumberSprite>(
+        [&](NumberSprite& node) { return node.initNumberSprite(digitCount, positiveFormat, negativeFormat); });
 }
 
 NumberSprite::NumberSprite() = default;
@@ -89,8 +87,8 @@ void NumberSprite::insertNumber(float value) {
     const std::string text = std::to_string(truncated(value));
     for (int k = 0; k < digitCount; ++k) {
         eng::Sprite* slot = digitSprites[k].get();
-        const bool shown = k < static_cast<int>(text.size()) && isDigit(text[k]) &&
-                           showFrame(slot, positiveFormat, text[k] - '0');
+        const bool shown =
+            k < static_cast<int>(text.size()) && isDigit(text[k]) && showFrame(slot, positiveFormat, text[k] - '0');
         if (shown) {
             place(slot);
         } else {
@@ -229,8 +227,7 @@ void NumberSprite::countDownStep(float dt) {
     number = number < 0.f ? -lowered : lowered;
     insertNumber(number);
     countDownTime -= dt;
-    const bool nextGoesBelowZero =
-        countDownTime <= 0.f || std::fabs(number) - magnitude * dt / countDownTime < 0.f;
+    const bool nextGoesBelowZero = countDownTime <= 0.f || std::fabs(number) - magnitude * dt / countDownTime < 0.f;
     if (truncated(number) == 0 || lowered <= 0.f || nextGoesBelowZero) {
         number = 0.f;
         unscheduleAllCallbacks();

@@ -23,8 +23,7 @@ public:
     static constexpr int kSeparatorFrame = 11;
 
     // The formats are borrowed: pass string constants that outlive the node.
-    static NumberSprite* createNumberSprite(int digitCount, const char* positiveFormat,
-                                            const char* negativeFormat);
+    static NumberSprite* createNumberSprite(int digitCount, const char* positiveFormat, const char* negativeFormat);
     NumberSprite();
     ~NumberSprite() override;
     bool initNumberSprite(int digitCount, const char* positiveFormat, const char* negativeFormat);

@@ -36,8 +36,8 @@ decltype(auto) guarded(Owner* owner, Call&& call) {
 
 // A second call keeps the first single-touch listener and its swallowing.
 template <bool KeepAlive, class Owner>
-void registerSingle(Owner* owner, eng::RefPtr<eng::TouchListener>& single,
-                    eng::RefPtr<eng::MultiTouchListener>& multi, bool swallow) {
+void registerSingle(Owner* owner, eng::RefPtr<eng::TouchListener>& single, eng::RefPtr<eng::MultiTouchListener>& multi,
+                    bool swallow) {
     drop(multi);
     if (single) return;
     eng::TouchListener* listener = eng::TouchListener::create();
@@ -59,8 +59,7 @@ void registerSingle(Owner* owner, eng::RefPtr<eng::TouchListener>& single,
 }
 
 template <bool KeepAlive, class Owner>
-void registerMulti(Owner* owner, eng::RefPtr<eng::TouchListener>& single,
-                   eng::RefPtr<eng::MultiTouchListener>& multi) {
+void registerMulti(Owner* owner, eng::RefPtr<eng::TouchListener>& single, eng::RefPtr<eng::MultiTouchListener>& multi) {
     drop(single);
     if (multi) return;
     using Touches = const std::vector<eng::Touch*>&;

@@ -8,7 +8,8 @@ float amountOr(float value, float builtIn) { return value == 1.f ? builtIn : val
 
 // The bounce after a release: over, under and settle are multiples of the pressed scale k.
 eng::Action* bounceBack(float base, float k, float over, float under, float settle) {
-    return eng::Sequence::create(eng::ScaleTo::create(0.1f, base * k * over), eng::ScaleTo::create(0.08f, base * k * under),
+    return eng::Sequence::create(eng::ScaleTo::create(0.1f, base * k * over),
+                                 eng::ScaleTo::create(0.08f, base * k * under),
                                  eng::ScaleTo::create(0.06f, base * k * settle), eng::ScaleTo::create(0.03f, base));
 }
 
@@ -112,27 +113,16 @@ void WButtonSprite::startPressEffect() {
     eng::Action* action = nullptr;
     switch (effectType) {
         case kEffectGrow:
-        case kEffectGrowBounce:
-            action = eng::ScaleTo::create(0.1f, b * amountOr(v, 1.05f));
-            break;
+        case kEffectGrowBounce: action = eng::ScaleTo::create(0.1f, b * amountOr(v, 1.05f)); break;
         case kEffectShrink:
-        case kEffectShrinkBounce:
-            action = eng::ScaleTo::create(0.1f, b * amountOr(v, 0.95f));
-            break;
-        case kEffectMoveUp:
-            shift(*this, 1.f, v);
-            return;
-        case kEffectMoveDown:
-            shift(*this, -1.f, v);
-            return;
+        case kEffectShrinkBounce: action = eng::ScaleTo::create(0.1f, b * amountOr(v, 0.95f)); break;
+        case kEffectMoveUp: shift(*this, 1.f, v); return;
+        case kEffectMoveDown: shift(*this, -1.f, v); return;
         case kEffectTint:
             action = eng::TintTo::create(0.1f, eng::Color3B::GRAY.r, eng::Color3B::GRAY.g, eng::Color3B::GRAY.b);
             break;
-        case kEffectFlip:
-            action = eng::Rotate3DTo::create(0.1f, 0.f, 180.f, 0.f);
-            break;
-        default:
-            return;
+        case kEffectFlip: action = eng::Rotate3DTo::create(0.1f, 0.f, 180.f, 0.f); break;
+        default: return;
     }
     runEffect(*this, action);
 }
@@ -143,29 +133,14 @@ void WButtonSprite::startReleaseEffect() {
     eng::Action* action = nullptr;
     switch (effectType) {
         case kEffectGrow:
-        case kEffectShrink:
-            action = eng::ScaleTo::create(0.1f, b);
-            break;
-        case kEffectGrowBounce:
-            action = bounceBack(b, amountOr(v, 0.95f), 0.85f, 1.1f, 0.95f);
-            break;
-        case kEffectShrinkBounce:
-            action = bounceBack(b, amountOr(v, 1.05f), 1.15f, 0.9f, 1.05f);
-            break;
-        case kEffectMoveUp:
-            shift(*this, -1.f, v);
-            return;
-        case kEffectMoveDown:
-            shift(*this, 1.f, v);
-            return;
-        case kEffectTint:
-            action = eng::TintTo::create(0.1f, 255, 255, 255);
-            break;
-        case kEffectFlip:
-            action = eng::Rotate3DTo::create(0.1f, 0.f, 0.f, 0.f);
-            break;
-        default:
-            return;
+        case kEffectShrink: action = eng::ScaleTo::create(0.1f, b); break;
+        case kEffectGrowBounce: action = bounceBack(b, amountOr(v, 0.95f), 0.85f, 1.1f, 0.95f); break;
+        case kEffectShrinkBounce: action = bounceBack(b, amountOr(v, 1.05f), 1.15f, 0.9f, 1.05f); break;
+        case kEffectMoveUp: shift(*this, -1.f, v); return;
+        case kEffectMoveDown: shift(*this, 1.f, v); return;
+        case kEffectTint: action = eng::TintTo::create(0.1f, 255, 255, 255); break;
+        case kEffectFlip: action = eng::Rotate3DTo::create(0.1f, 0.f, 0.f, 0.f); break;
+        default: return;
     }
     runEffect(*this, action);
 }

@@ -12,6 +12,4 @@ bool WCover::intersectsRect(const std::vector<eng::Rect>& rects) const {
     return false;
 }
 
-bool WCover::intersectsRect(const eng::Rect& rect) const {
-    return intersectsRect(std::vector<eng::Rect>{rect});
-}
+bool WCover::intersectsRect(const eng::Rect& rect) const { return intersectsRect(std::vector<eng::Rect>{rect}); }

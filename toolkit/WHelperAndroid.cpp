@@ -37,8 +37,8 @@ void WHelperAndroid::callFunctionToJava(const std::string& className, const std:
                                         int second) {
     _callFunctionToJava(className, method, first, second);
 }
-void WHelperAndroid::callFunctionToJava(const std::string& className, const std::string& method,
-                                        const std::string& a, const std::string& b, const std::string& c) {
+void WHelperAndroid::callFunctionToJava(const std::string& className, const std::string& method, const std::string& a,
+                                        const std::string& b, const std::string& c) {
     _callFunctionToJava(className, method, a, b, c);
 }
 std::string WHelperAndroid::getStringToJava(const std::string& className, const std::string& method) {
@@ -63,8 +63,8 @@ void WHelperAndroid::_callFunctionToJava(const std::string& className, const std
                                          int second) {
     backend_->callVoid(className, method, kTwoInts, {JavaArg(first), JavaArg(second)});
 }
-void WHelperAndroid::_callFunctionToJava(const std::string& className, const std::string& method,
-                                         const std::string& a, const std::string& b, const std::string& c) {
+void WHelperAndroid::_callFunctionToJava(const std::string& className, const std::string& method, const std::string& a,
+                                         const std::string& b, const std::string& c) {
     backend_->callVoid(className, method, kThreeTexts, {JavaArg(a), JavaArg(b), JavaArg(c)});
 }
 std::string WHelperAndroid::_getStringToJava(const std::string& className, const std::string& method) {

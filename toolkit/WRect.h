@@ -30,11 +30,10 @@ public:
     bool intersectsRect(const WRect& other) const;
 
     // Segments p1p2 and p3p4 meet (end points included); parallel ones never do.
-    static bool _intersection(const eng::Vec2& p1, const eng::Vec2& p2, const eng::Vec2& p3,
-                              const eng::Vec2& p4);
+    static bool _intersection(const eng::Vec2& p1, const eng::Vec2& p2, const eng::Vec2& p3, const eng::Vec2& p4);
     // The same with coordinates; the meeting point is written when asked for.
-    static bool _intersection(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                              float y4, float* ix = nullptr, float* iy = nullptr);
+    static bool _intersection(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                              float* ix = nullptr, float* iy = nullptr);
 
 private:
     eng::Vec2 posA, posB, posC, posD;

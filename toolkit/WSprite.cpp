@@ -72,9 +72,7 @@ void WSprite::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event
     if (!touches.empty()) onTouchEnded(touches.front(), event);
 }
 
-bool WSprite::_isTouched(eng::Touch* touch) {
-    return getRect().containsPoint(convertTouchToNodeSpaceAR(touch));
-}
+bool WSprite::_isTouched(eng::Touch* touch) { return getRect().containsPoint(convertTouchToNodeSpaceAR(touch)); }
 
 std::string WSprite::getimageNameNow() { return imageNameNow; }
 
@@ -138,13 +136,9 @@ void WSprite::setPosition(eng::Vec2 point) {
 }
 
 float WSprite::getPositionX1() const { return getPositionX() - getContentSize().width * getAnchorPoint().x; }
-float WSprite::getPositionX2() const {
-    return getPositionX() + getContentSize().width * (1.f - getAnchorPoint().x);
-}
+float WSprite::getPositionX2() const { return getPositionX() + getContentSize().width * (1.f - getAnchorPoint().x); }
 float WSprite::getPositionY1() const { return getPositionY() - getContentSize().height * getAnchorPoint().y; }
-float WSprite::getPositionY2() const {
-    return getPositionY() + getContentSize().height * (1.f - getAnchorPoint().y);
-}
+float WSprite::getPositionY2() const { return getPositionY() + getContentSize().height * (1.f - getAnchorPoint().y); }
 
 bool WSprite::isVisibleInScene() const {
     for (const eng::Node* node = this; node; node = node->getParent()) {

@@ -46,8 +46,7 @@ public:
     static int convertStringToInt(const std::string& text);
     // count -1: every occurrence, left to right, never inside an inserted `to`;
     // otherwise up to `count` replacements, each searching from the start again.
-    static void replaceString(std::string& text, const std::string& from, const std::string& to,
-                              int count = -1);
+    static void replaceString(std::string& text, const std::string& from, const std::string& to, int count = -1);
     // A space after every run of n characters without a space.
     static std::string addSpaceInStdString(const std::string& text, int n);
     // "4,5,6" -> {4, 5, 6}; stops at the first item that is not an integer.

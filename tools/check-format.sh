@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the sources listed in tools/format-checked.txt follow .clang-format.
-# The list grows file by file (a file joins once it is formatted), so that a
-# change never has to reformat code it does not touch.
-#   tools/check-format.sh           check the listed files (exit 1 on a difference)
-#   tools/check-format.sh --fix     format the listed files in place
-#   tools/check-format.sh --clean   print every source that is already formatted
+# Checks that every C++ source git tracks (test fixtures aside) follows .clang-format.
+#   tools/check-format.sh           check (exit 1 on a difference, showing the first lines of it)
+#   tools/check-format.sh --fix     format them in place
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,25 +12,14 @@ if ! command -v "$format" >/dev/null 2>&1; then
   exit 1
 fi
 
-mode="${1:-check}"
-if [[ "$mode" == "--clean" ]]; then
-  git ls-files '*.cpp' '*.h' | grep -v '^tests/fixtures/' | while read -r f; do
-    if "$format" "$f" | cmp -s "$f" -; then echo "$f"; fi
-  done
-  exit 0
-fi
-
-mapfile -t files < <(grep -v '^\s*\(#\|$\)' tools/format-checked.txt)
-if [[ "$mode" == "--fix" ]]; then
+mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^tests/fixtures/')
+if [[ "${1:-}" == "--fix" ]]; then
   "$format" -i "${files[@]}"
   exit 0
 fi
 bad=()
 for f in "${files[@]}"; do
-  if [[ ! -f "$f" ]]; then
-    echo "check-format: $f is listed in tools/format-checked.txt but does not exist" >&2
-    bad+=("$f")
-  elif ! "$format" "$f" | cmp -s "$f" -; then
+  if ! "$format" "$f" | cmp -s "$f" -; then
     "$format" "$f" | diff -u --label "$f" --label "$f (formatted)" "$f" - | head -20 || true
     bad+=("$f")
   fi

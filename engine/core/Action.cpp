@@ -220,8 +220,7 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    target_->setColor(Color3B{lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t),
-                              lerpByte(from_.b, to_.b, t)});
+    target_->setColor(Color3B{lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 
 Action* TintTo::clone() const { return TintTo::create(duration_, to_.r, to_.g, to_.b); }

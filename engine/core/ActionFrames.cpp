@@ -107,7 +107,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(t == 1.f ? to_ : from_ + (to_ - from_) * t);
+    if (auto* bar = dynamic_cast<ProgressTimer*>(target_))
+        bar->setPercentage(t == 1.f ? to_ : from_ + (to_ - from_) * t);
 }
 
 Action* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }

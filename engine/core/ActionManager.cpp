@@ -20,9 +20,7 @@ struct ActionManager::Slot {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() {
-    removeAllActions();
-}
+ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Slot* ActionManager::slotFor(Node* target) {
     for (Slot& s : slots_) {

@@ -132,7 +132,8 @@ BitmapFont* BitmapFont::createFromText(const std::string& fntText, const std::st
             glyphs[uint32_t(id)] = g;
         } else if (line.tag == "kerning") {
             long first, second, amount;
-            if (!readInt(line, "first", 0, kMaxCodepoint, first) || !readInt(line, "second", 0, kMaxCodepoint, second) ||
+            if (!readInt(line, "first", 0, kMaxCodepoint, first) ||
+                !readInt(line, "second", 0, kMaxCodepoint, second) ||
                 !readInt(line, "amount", -kMaxCoordinate, kMaxCoordinate, amount)) {
                 bad();
                 continue;
@@ -144,9 +145,12 @@ BitmapFont* BitmapFont::createFromText(const std::string& fntText, const std::st
     }
 
     const char* fault = nullptr;
-    if (lineHeight <= 0) fault = "no usable 'common lineHeight='";
-    else if (pages.empty()) fault = "no 'page' line";
-    else if (glyphs.empty()) fault = "no usable 'char' line";
+    if (lineHeight <= 0)
+        fault = "no usable 'common lineHeight='";
+    else if (pages.empty())
+        fault = "no 'page' line";
+    else if (glyphs.empty())
+        fault = "no usable 'char' line";
     if (fault) {
         ENG_LOG("BitmapFont: '%s' is malformed (%s)", sourceName.c_str(), fault);
         return nullptr;
@@ -161,8 +165,8 @@ BitmapFont* BitmapFont::createFromText(const std::string& fntText, const std::st
         }
     }
     if (badLines > 0)
-        ENG_LOG("BitmapFont: '%s': skipped %d bad line(s) or glyph(s), first at line %d", sourceName.c_str(),
-                badLines, firstBadLine);
+        ENG_LOG("BitmapFont: '%s': skipped %d bad line(s) or glyph(s), first at line %d", sourceName.c_str(), badLines,
+                firstBadLine);
 
     return makePooledWith<BitmapFont>([&](BitmapFont& font) {
         font.lineHeight_ = int(lineHeight);

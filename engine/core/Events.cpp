@@ -59,7 +59,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     keep->removed_ = true;
     keep->registered_ = false;
     keep->node_ = nullptr;
-    if (keep->getKind() == EventListener::Kind::TouchOneByOne) static_cast<TouchListener*>(keep.get())->claimed_.clear();
+    if (keep->getKind() == EventListener::Kind::TouchOneByOne)
+        static_cast<TouchListener*>(keep.get())->claimed_.clear();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {

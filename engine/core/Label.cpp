@@ -92,8 +92,7 @@ struct LineBuilder {
 
 }  // namespace
 
-Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextAlign align,
-                               int maxLineWidth) {
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextAlign align, int maxLineWidth) {
     return makePooledWith<Label>([&](Label& l) { return l.initWithBMFont(fntFile, text, align, maxLineWidth); });
 }
 
@@ -211,7 +210,7 @@ void Label::layout() {
         for (uint32_t cp : l.cps) utf8::append(utf8, cp);
         lines_.push_back(std::move(utf8));
 
-        float pen = align_ == TextAlign::Left ? 0.f
+        float pen = align_ == TextAlign::Left     ? 0.f
                     : align_ == TextAlign::Center ? (width - l.width) * 0.5f
                                                   : width - l.width;
         const float top = height - lineHeight * float(li);

@@ -109,13 +109,13 @@ void Node::setUserObject(Ref* object) { userObject_ = object; }
 // --- tree ------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
-    if (child) addChild(child, child->localZ_, child->tag_);
-    else addChild(child, 0, kInvalidTag);
+    if (child)
+        addChild(child, child->localZ_, child->tag_);
+    else
+        addChild(child, 0, kInvalidTag);
 }
 
-void Node::addChild(Node* child, int localZOrder) {
-    addChild(child, localZOrder, child ? child->tag_ : kInvalidTag);
-}
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : kInvalidTag); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!ENG_CHECK(child, "node: addChild with a null child ignored")) return;
@@ -137,7 +137,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     // Alive until this function is done, even if this parent held the last reference.
     RefPtr<Node> keep(child);

@@ -24,9 +24,9 @@ struct Value {
     ~Value();
 
     Type type = Type::String;
-    std::string text;      // string, integer, real (as written), date, data
+    std::string text;  // string, integer, real (as written), date, data
     bool boolean = false;
-    bool complete = true;  // false when the input ended or broke inside this container
+    bool complete = true;                             // false when the input ended or broke inside this container
     std::vector<std::pair<std::string, Value>> dict;  // in file order
     std::vector<Value> array;
 

@@ -8,7 +8,7 @@ Ref::~Ref() = default;
 
 void Ref::release() {
     assert(refCount_ > 0 && "released more often than retained");
-    if (refCount_ == 0) return;  // release builds: never delete twice
+    if (refCount_ == 0) return;         // release builds: never delete twice
     if (--refCount_ == 0) delete this;  // the last owner lets go
 }
 

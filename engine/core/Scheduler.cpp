@@ -53,8 +53,8 @@ const Scheduler::Entry* Scheduler::findTimer(void* target, const std::string& ke
     return const_cast<Scheduler*>(this)->findTimer(target, key);
 }
 
-void Scheduler::schedule(SchedulerFunc func, void* target, const std::string& key, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(SchedulerFunc func, void* target, const std::string& key, float interval, unsigned repeat,
+                         float delay, bool paused) {
     if (!ENG_CHECK(func, "scheduler: ignoring an empty callback for key '%s'", key.c_str())) return;
     interval = sanitizedSeconds(interval);
     delay = sanitizedSeconds(delay);
@@ -167,9 +167,7 @@ void Scheduler::unscheduleAll() {
     sweepIfIdle();
 }
 
-bool Scheduler::isScheduled(void* target, const std::string& key) const {
-    return findTimer(target, key) != nullptr;
-}
+bool Scheduler::isScheduled(void* target, const std::string& key) const { return findTimer(target, key) != nullptr; }
 
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
 void Scheduler::resumeTarget(void* target) { pausedTargets_.erase(target); }

@@ -43,7 +43,8 @@ bool parseWhole(std::string_view text, Int& value) {
 
 bool parseFrame(std::string_view text, long& frame) {
     // Digits only: no sign, no spaces.
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
     return parseWhole(text, frame);
 }
 
@@ -66,7 +67,7 @@ std::string parseCommand(const std::vector<std::string_view>& w, std::string_vie
         return {};
     };
     if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
-        e.kind = cmd == "tap" ? ScriptEvent::Kind::Tap
+        e.kind = cmd == "tap"    ? ScriptEvent::Kind::Tap
                  : cmd == "down" ? ScriptEvent::Kind::Down
                  : cmd == "move" ? ScriptEvent::Kind::Move
                                  : ScriptEvent::Kind::Up;
@@ -112,7 +113,8 @@ ScriptParseResult parseScript(const std::string& text) {
     int lineNo = 0;
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::size_t start = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    std::size_t start =
+        std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

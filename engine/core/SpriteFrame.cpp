@@ -91,8 +91,7 @@ bool readFrame(const plist::Value& v, int format, FrameData& out, std::string& w
     switch (format) {
         case 0: {
             double x, y, w, h;
-            if (!numberOf(v, "x", x) || !numberOf(v, "y", y) || !numberOf(v, "width", w) ||
-                !numberOf(v, "height", h)) {
+            if (!numberOf(v, "x", x) || !numberOf(v, "y", y) || !numberOf(v, "width", w) || !numberOf(v, "height", h)) {
                 why = "missing x/y/width/height";
                 return false;
             }
@@ -141,9 +140,7 @@ bool readFrame(const plist::Value& v, int format, FrameData& out, std::string& w
             }
             break;
         }
-        default:
-            why = "unsupported format";
-            return false;
+        default: why = "unsupported format"; return false;
     }
     out.rect = Rect(float(r[0]), float(r[1]), float(r[2]), float(r[3]));
     out.offset = Vec2(float(o[0]), float(o[1]));
@@ -255,8 +252,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     }
     Texture2D* page = TextureCache::instance().addImage(FileUtils::directoryOf(path) + pageName);
     if (!page) {
-        ENG_LOG("SpriteFrameCache: page '%s' of sheet '%s' is missing or broken", pageName.c_str(),
-                plistFile.c_str());
+        ENG_LOG("SpriteFrameCache: page '%s' of sheet '%s' is missing or broken", pageName.c_str(), plistFile.c_str());
         return false;
     }
     bool ok = addSpriteFramesWithData(text, page, plistFile);

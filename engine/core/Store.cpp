@@ -52,8 +52,7 @@ bool typeFromCode(int code, StoreType& type) {
 
 bool pathExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
-           !ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 // Renames the damaged file (and its WAL and shared-memory companions, which
@@ -72,8 +71,7 @@ std::string moveAside(const std::string& path) {
         for (const char* suffix : {"-wal", "-shm"}) {
             if (!pathExists(path + suffix)) continue;
             std::filesystem::rename(path + suffix, target + suffix, ec);
-            if (ec)
-                logLine(kTag, "could not move %s%s aside: %s", path.c_str(), suffix, ec.message().c_str());
+            if (ec) logLine(kTag, "could not move %s%s aside: %s", path.c_str(), suffix, ec.message().c_str());
         }
         return target;
     }
@@ -116,7 +114,6 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     const int bytes = sqlite3_column_bytes(stmt, column);
     return text ? std::string(reinterpret_cast<const char*>(text), std::size_t(bytes)) : std::string();
 }
-
 
 }  // namespace
 
@@ -258,7 +255,8 @@ Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
         if (rc != SQLITE_ROW) return fail(rc, classify(rc, existed));
     }
     if (!quietExec(db, "PRAGMA synchronous=FULL") ||
-        !quietExec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") ||
+        !quietExec(db,
+                   "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") ||
         sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr) != SQLITE_OK) {
         sqlite3_finalize(trial);
         const int code = sqlite3_extended_errcode(db);
@@ -327,13 +325,17 @@ bool Store::open(const std::string& path) {
     switch (result) {
         case Opened::Damaged: return salvage(path, why);
         case Opened::Busy:
-            logLine(kTag, "%s is in use by another process (%s); playing with a temporary in-memory store, "
-                    "progress will not be saved", path.c_str(), why.c_str());
+            logLine(kTag,
+                    "%s is in use by another process (%s); playing with a temporary in-memory store, "
+                    "progress will not be saved",
+                    path.c_str(), why.c_str());
             playInMemory(path, {}, false);
             return false;
         case Opened::CannotCreate:
-            logLine(kTag, "cannot create %s (%s); playing with a temporary in-memory store, progress is saved "
-                    "once the file can be made", path.c_str(), why.c_str());
+            logLine(kTag,
+                    "cannot create %s (%s); playing with a temporary in-memory store, progress is saved "
+                    "once the file can be made",
+                    path.c_str(), why.c_str());
             playInMemory(path, {}, true);
             return false;
         default: break;
@@ -343,14 +345,20 @@ bool Store::open(const std::string& path) {
     const bool readOnly = result == Opened::ReadOnly || !store_files::writableOnDisk(path);
     const char* state = readOnly ? "is read-only" : "cannot be written";
     if (!rows.opened) {
-        logLine(kTag, "%s %s (%s) and cannot be read (%s); left as it is, playing with a temporary in-memory "
-                "store, progress will not be saved", path.c_str(), state, why.c_str(), rows.why.c_str());
+        logLine(kTag,
+                "%s %s (%s) and cannot be read (%s); left as it is, playing with a temporary in-memory "
+                "store, progress will not be saved",
+                path.c_str(), state, why.c_str(), rows.why.c_str());
     } else if (!rows.complete) {
-        logLine(kTag, "%s %s (%s) and only %zu keys could be read (%s); left as it is, progress will not be "
-                "saved", path.c_str(), state, why.c_str(), rows.entries.size(), rows.why.c_str());
+        logLine(kTag,
+                "%s %s (%s) and only %zu keys could be read (%s); left as it is, progress will not be "
+                "saved",
+                path.c_str(), state, why.c_str(), rows.entries.size(), rows.why.c_str());
     } else {
-        logLine(kTag, "%s %s; progress will not be saved while it stays so (%s; playing on with its %zu keys, "
-                "each save tries again)", path.c_str(), state, why.c_str(), rows.entries.size());
+        logLine(kTag,
+                "%s %s; progress will not be saved while it stays so (%s; playing on with its %zu keys, "
+                "each save tries again)",
+                path.c_str(), state, why.c_str(), rows.entries.size());
     }
     // A store that could not be read whole must never overwrite the file with defaults.
     playInMemory(path, rows.entries, rows.opened && rows.complete);
@@ -361,8 +369,10 @@ bool Store::salvage(const std::string& path, const std::string& why) {
     const std::string aside = moveAside(path);
     if (aside.empty()) {
         const store_files::ReadRows rows = store_files::readRows(path);
-        logLine(kTag, "%s is damaged (%s) and could not be moved aside; playing on with the %zu keys read from "
-                "it, progress will not be saved", path.c_str(), why.c_str(), rows.entries.size());
+        logLine(kTag,
+                "%s is damaged (%s) and could not be moved aside; playing on with the %zu keys read from "
+                "it, progress will not be saved",
+                path.c_str(), why.c_str(), rows.entries.size());
         playInMemory(path, rows.entries, false);
         return false;
     }
@@ -371,23 +381,27 @@ bool Store::salvage(const std::string& path, const std::string& why) {
     std::string again;
     sqlite3* db = nullptr;
     if (connect(path, db, again) != Opened::Ok) {
-        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot create a fresh "
-                "store (%s): playing in memory, progress is saved once the file can be made", path.c_str(),
-                why.c_str(), aside.c_str(), count, again.c_str());
+        logLine(kTag,
+                "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot create a fresh "
+                "store (%s): playing in memory, progress is saved once the file can be made",
+                path.c_str(), why.c_str(), aside.c_str(), count, again.c_str());
         playInMemory(path, rows.entries, true);
         return false;
     }
     if (!writeRows(db, rows.entries, again)) {
         sqlite3_close_v2(db);
-        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot write them (%s): "
-                "playing in memory, each save tries again", path.c_str(), why.c_str(), aside.c_str(), count,
-                again.c_str());
+        logLine(kTag,
+                "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot write them (%s): "
+                "playing in memory, each save tries again",
+                path.c_str(), why.c_str(), aside.c_str(), count, again.c_str());
         playInMemory(path, rows.entries, true);
         return false;
     }
     if (count == 0)
-        logLine(kTag, "%s is damaged or unreadable (%s); moved it to %s and started a fresh store (no keys could "
-                "be read)", path.c_str(), why.c_str(), aside.c_str());
+        logLine(kTag,
+                "%s is damaged or unreadable (%s); moved it to %s and started a fresh store (no keys could "
+                "be read)",
+                path.c_str(), why.c_str(), aside.c_str());
     else
         logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store", path.c_str(),
                 why.c_str(), aside.c_str(), count);

@@ -47,7 +47,8 @@ std::string fileUri(const std::string& path) {
 
 std::string text(sqlite3_stmt* s, int column) {
     const unsigned char* t = sqlite3_column_text(s, column);
-    return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(s, column))) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(s, column)))
+             : std::string();
 }
 
 class Reader {
@@ -115,9 +116,9 @@ private:
             if (rc != SQLITE_DONE) table = false;
         }
         sqlite3_finalize(kind);
-        if (!table ||
-            sqlite3_prepare_v2(db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid",
-                               -1, &stmt_, nullptr) != SQLITE_OK) {
+        if (!table || sqlite3_prepare_v2(
+                          db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid",
+                          -1, &stmt_, nullptr) != SQLITE_OK) {
             out.why = table ? sqlite3_errmsg(db_) : "no readable key table";
             return false;
         }

@@ -22,8 +22,7 @@ Texture2D::~Texture2D() {
     if (handle_ != 0 && gReleaser) gReleaser(handle_, handleOwner_);
 }
 
-Texture2D* Texture2D::createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name,
-                                        bool decodePixels) {
+Texture2D* Texture2D::createFromPngData(const std::vector<uint8_t>& bytes, const std::string& name, bool decodePixels) {
     int width = 0, height = 0;
     std::string error;
     std::vector<uint8_t> pixels;
@@ -46,8 +45,7 @@ Texture2D* Texture2D::createFromPngData(const std::vector<uint8_t>& bytes, const
 Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
-        ENG_LOG("Texture: '%s' has a bad pixel buffer (%dx%d, %zu bytes)", name.c_str(), width, height,
-                rgba.size());
+        ENG_LOG("Texture: '%s' has a bad pixel buffer (%dx%d, %zu bytes)", name.c_str(), width, height, rgba.size());
         return nullptr;
     }
     return makePooledWith<Texture2D>([&](Texture2D& t) {
@@ -110,7 +108,8 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(path);
     Texture2D* texture = nullptr;
     if (bytes.empty()) {
-        if (reported_.insert(fileName).second) ENG_LOG("TextureCache: image '%s' is empty or unreadable", fileName.c_str());
+        if (reported_.insert(fileName).second)
+            ENG_LOG("TextureCache: image '%s' is empty or unreadable", fileName.c_str());
         return nullptr;
     }
     // A broken file is logged once here; createFromPngData's own line would repeat every call.

@@ -20,7 +20,7 @@ static_assert(kMaxBatchQuads * 4 <= 65536);
 
 constexpr GLenum kContextProfileMask = 0x9126;  // desktop GL 3.2+
 constexpr GLint kContextCoreProfileBit = 0x1;
-constexpr GLenum kStencilAttachment = 0x1802;   // GL_STENCIL, default framebuffer
+constexpr GLenum kStencilAttachment = 0x1802;  // GL_STENCIL, default framebuffer
 constexpr GLenum kAttachmentStencilSize = 0x8217;
 
 constexpr GLuint kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2;
@@ -96,8 +96,7 @@ bool GlRenderer::init() {
         return false;
     }
     description_ = std::string(version) + " | " + (rendererName ? rendererName : "?");
-    while (gl_.GetError() != GL_NO_ERROR) {
-    }
+    while (gl_.GetError() != GL_NO_ERROR) {}
 
     if (std::strncmp(version, "OpenGL ES", 9) == 0) {
         dialect_ = Dialect::Es100;
@@ -195,8 +194,8 @@ bool GlRenderer::init() {
     std::vector<GLushort> indices(kMaxBatchQuads * 6);
     for (std::size_t q = 0; q < kMaxBatchQuads; ++q) {
         const GLushort base = GLushort(q * 4);
-        const GLushort quad[6] = {base, GLushort(base + 1), GLushort(base + 2), GLushort(base + 2),
-                                  GLushort(base + 3), base};
+        const GLushort quad[6] = {base, GLushort(base + 1), GLushort(base + 2), GLushort(base + 2), GLushort(base + 3),
+                                  base};
         std::copy(quad, quad + 6, indices.begin() + long(q * 6));
     }
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -382,7 +381,8 @@ void GlRenderer::beginStencilWrite(float alphaThreshold) {
     if (!inFrame_) return;
     flush();
     if (stencilBits_ <= 0 || int(stencil_.size()) >= std::min(stencilBits_, 8)) {
-        if (stencilBits_ > 0 && !warnedNoStencil_) ENG_LOG("GlRenderer: clipping masks nested too deep; inner ones do not clip");
+        if (stencilBits_ > 0 && !warnedNoStencil_)
+            ENG_LOG("GlRenderer: clipping masks nested too deep; inner ones do not clip");
         warnedNoStencil_ = true;
         ++stencilOverflow_;
         // The mask itself must still stay invisible.
@@ -467,8 +467,7 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     if (!frameReady_ || inFrame_) return false;
     const std::size_t rowBytes = std::size_t(viewportW_) * 4;
     std::vector<uint8_t> raw(rowBytes * std::size_t(viewportH_));
-    while (gl_.GetError() != GL_NO_ERROR) {
-    }
+    while (gl_.GetError() != GL_NO_ERROR) {}
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl_.ReadPixels(0, 0, viewportW_, viewportH_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     if (gl_.GetError() != GL_NO_ERROR) return false;

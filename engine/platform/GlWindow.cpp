@@ -43,8 +43,7 @@ void requestAttributes(GlProfile profile, const ContextAttributes& a) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
             break;
-        case GlProfile::Any:
-            break;
+        case GlProfile::Any: break;
     }
 }
 
@@ -147,9 +146,7 @@ bool GlWindow::setFullscreen(bool fullscreen) {
     return true;
 }
 
-bool GlWindow::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool GlWindow::isFullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool GlWindow::setSwapInterval(int interval) { return context_ && SDL_GL_SetSwapInterval(interval) == 0; }
 

@@ -20,10 +20,14 @@ constexpr long kTickFrames = 60;
 std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -40,7 +44,12 @@ SaveLog::SaveLog(const std::string& path, const long* frame) : frame_(frame) {
         std::string line = "save";
         for (long n : {++seq_, *frame_, clock_, long(group.size())}) line.append("\t").append(std::to_string(n));
         for (const eng::StoreEntry& e : group)
-            line.append("\t").append(escaped(e.key)).append("\t").append(eng::storeTypeName(e.type)).append("\t").append(escaped(e.value));
+            line.append("\t")
+                .append(escaped(e.key))
+                .append("\t")
+                .append(eng::storeTypeName(e.type))
+                .append("\t")
+                .append(escaped(e.value));
         line += "\n";
         std::fputs(line.c_str(), file_);
         std::fflush(file_);

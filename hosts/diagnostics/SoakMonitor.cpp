@@ -18,7 +18,7 @@ namespace host {
 
 namespace {
 
-constexpr long kSampleFrames = 60;       // one sample per second of game time
+constexpr long kSampleFrames = 60;          // one sample per second of game time
 constexpr std::size_t kWarmUpSamples = 60;  // at least the first minute is warm-up
 constexpr long kProblemsLogged = 20;
 
@@ -102,9 +102,11 @@ void SoakMonitor::checkBalances(long frame) {
     } else {
         const long long seenMoney = static_cast<long long>(m) - money_, seenCoin = static_cast<long long>(c) - coin_;
         if (seenMoney != lm - ledgerMoney_)
-            problem("frame %ld: money went from %d to %d but the ledger noted %+lld", frame, money_, m, lm - ledgerMoney_);
+            problem("frame %ld: money went from %d to %d but the ledger noted %+lld", frame, money_, m,
+                    lm - ledgerMoney_);
         if (seenCoin != lc - ledgerCoin_)
-            problem("frame %ld: coins went from %d to %d but the ledger noted %+lld", frame, coin_, c, lc - ledgerCoin_);
+            problem("frame %ld: coins went from %d to %d but the ledger noted %+lld", frame, coin_, c,
+                    lc - ledgerCoin_);
     }
     seenPlay_ = playLastFrame_ = true;
     money_ = m;
@@ -157,8 +159,8 @@ bool SoakMonitor::finish(long frames) {
             for (std::size_t i = 0; i < warm; ++i) first = std::max(first, play[i].*m.field);
             for (std::size_t i = warm; i < mid; ++i) early = std::max(early, play[i].*m.field);
             for (std::size_t i = mid; i < play.size(); ++i) late = std::max(late, play[i].*m.field);
-            report("%s: most %zu in the warm-up, %zu in the earlier half, %zu in the later half", m.name, first,
-                   early, late);
+            report("%s: most %zu in the warm-up, %zu in the earlier half, %zu in the later half", m.name, first, early,
+                   late);
             if (late > early + early / 4 + m.allowance)
                 problem("%s keep growing: at most %zu in the earlier half, %zu in the later half", m.name, early, late);
         }

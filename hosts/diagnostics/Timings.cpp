@@ -51,7 +51,8 @@ void Timings::print() const {
     if (firstHomeMs_ >= 0) std::printf("timing: first-home-frame-ms %.1f\n", firstHomeMs_);
     if (homeToPlayMs_ >= 0) std::printf("timing: home-to-play-ms %.1f\n", homeToPlayMs_);
     rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) == 0) std::printf("timing: peak-rss-mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        std::printf("timing: peak-rss-mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
     std::fflush(stdout);
 }
 

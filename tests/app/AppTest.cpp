@@ -21,7 +21,9 @@ namespace {
 
 class LogCapture {
 public:
-    LogCapture() { eng::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { eng::setLogSink(nullptr); }
     int count(const std::string& part) const {
         int n = 0;

@@ -24,9 +24,9 @@ protected:
 
 TEST_F(SavedKeysTest, FreshStoreDefaults) {
     const std::pair<saved::IntKey, int> ints[] = {
-        {saved::kMoney, 500},       {saved::kCoin, 10},        {saved::kLevel, 1},      {saved::kExp, 0},
-        {saved::kPower, 0},         {saved::kCurrentSec, 600}, {saved::kGuide, 0},      {saved::kMoneyReborn, 200},
-        {saved::kChangeGun, 1},     {saved::kUnlockGun, 7},    {saved::kCountDiary, 0}, {saved::kIndexQuest, 1},
+        {saved::kMoney, 500},   {saved::kCoin, 10},        {saved::kLevel, 1},      {saved::kExp, 0},
+        {saved::kPower, 0},     {saved::kCurrentSec, 600}, {saved::kGuide, 0},      {saved::kMoneyReborn, 200},
+        {saved::kChangeGun, 1}, {saved::kUnlockGun, 7},    {saved::kCountDiary, 0}, {saved::kIndexQuest, 1},
     };
     for (const auto& [key, expected] : ints) EXPECT_EQ(key.get(), expected) << key.name;
     EXPECT_TRUE(saved::kSound.get());
@@ -84,8 +84,8 @@ TEST_F(SavedKeysTest, DiaryIndexCountsDaysPlayed) {
         int index;
     };
     const Visit visits[] = {
-        {date(5, 1, 2016), 0}, {date(5, 1, 2016), 0},   // the same day twice
-        {date(6, 1, 2016), 1}, {date(20, 3, 2016), 2},  // skipped days do not count
+        {date(5, 1, 2016), 0},  {date(5, 1, 2016), 0},   // the same day twice
+        {date(6, 1, 2016), 1},  {date(20, 3, 2016), 2},  // skipped days do not count
         {date(20, 3, 2016), 2}, {date(1, 1, 2017), 3},
     };
     for (const Visit& v : visits) {
@@ -124,7 +124,8 @@ TEST_F(SavedKeysTest, CollidingPairsStayApart) {
 // A store written by an older build: its days read exactly as stored.
 TEST_F(SavedKeysTest, OlderStoreIsReadAsStored) {
     store().setIntegerForKey("count-diary", 3);
-    for (int d = 0; d <= 3; ++d) store().setStringForKey("date-time-index" + std::to_string(d), std::to_string(d + 1) + "/1/2016");
+    for (int d = 0; d <= 3; ++d)
+        store().setStringForKey("date-time-index" + std::to_string(d), std::to_string(d + 1) + "/1/2016");
     store().setIntegerForKey("fish-diary13", 6);   // kind 1, day 3 (today for the older build)
     store().setIntegerForKey("fish-diary52", 2);   // kind 5, day 2
     store().setIntegerForKey("fish-diary112", 8);  // kind 11 on day 2
@@ -217,10 +218,9 @@ TEST_F(SavedKeysTest, FreeBoxesOfTheDay) {
 
 TEST_F(SavedKeysTest, AmbiguousDayKeys) {
     const std::pair<const char*, bool> cases[] = {
-        {"1/12/2016", true}, {"11/2/2016", true}, {"11/1/2016", true}, {"1/11/2016", true},
-        {"5/1/2016", false}, {"1/1/2016", false}, {"12/3/2016", false}, {"31/12/2016", false},
-        {"2/12/2016", true},  // 21/2
-        {"3/12/2016", false},  // 31/2 is no date
+        {"1/12/2016", true},  {"11/2/2016", true},  {"11/1/2016", true},   {"1/11/2016", true}, {"5/1/2016", false},
+        {"1/1/2016", false},  {"12/3/2016", false}, {"31/12/2016", false}, {"2/12/2016", true},  // 21/2
+        {"3/12/2016", false},                                                                    // 31/2 is no date
         {"garbage", true},    {"", true},
     };
     for (const auto& [text, ambiguous] : cases) EXPECT_EQ(saved::isDayKeyAmbiguous(text), ambiguous) << text;

@@ -50,25 +50,24 @@ TEST_P(SequenceTimingTest, CallbackRunsInTheFrameTheTotalTimeIsReached) {
     EXPECT_EQ(fired[0], c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, SequenceTimingTest,
-    ::testing::Values(SequenceTiming{"tenth", {0.1f}, 6}, SequenceTiming{"half", {0.5f}, 30},
-                      SequenceTiming{"second", {1.0f}, 60}, SequenceTiming{"zero", {0.f}, 1},
-                      // 1.5 frames each: with leftover carried 4.5 frames -> frame 5 (not 6)
-                      SequenceTiming{"three_halves", {0.025f, 0.025f, 0.025f}, 5},
-                      // 6.6 frames each: 66 frames in all (not 70)
-                      SequenceTiming{"ten_elevenths", std::vector<float>(10, 0.11f), 66},
-                      SequenceTiming{"split_tenth", {0.05f, 0.05f}, 6}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, SequenceTimingTest,
+                         ::testing::Values(SequenceTiming{"tenth", {0.1f}, 6}, SequenceTiming{"half", {0.5f}, 30},
+                                           SequenceTiming{"second", {1.0f}, 60}, SequenceTiming{"zero", {0.f}, 1},
+                                           // 1.5 frames each: with leftover carried 4.5 frames -> frame 5 (not 6)
+                                           SequenceTiming{"three_halves", {0.025f, 0.025f, 0.025f}, 5},
+                                           // 6.6 frames each: 66 frames in all (not 70)
+                                           SequenceTiming{"ten_elevenths", std::vector<float>(10, 0.11f), 66},
+                                           SequenceTiming{"split_tenth", {0.05f, 0.05f}, 6}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ActionTest, MoveThenCallbackArrivesAndCallsBackInFrameSix) {
     Node* node = addNode();
     Vec2 seenAtCallback{-1, -1};
     std::vector<int> fired;
     node->runAction(Sequence::create(MoveTo::create(0.1f, {60, 30}), CallFunc::create([&] {
-        seenAtCallback = node->getPosition();
-        fired.push_back(frameNo + 1);
-    })));
+                                         seenAtCallback = node->getPosition();
+                                         fired.push_back(frameNo + 1);
+                                     })));
     frame();  // first step: 1/6 of the way
     EXPECT_NEAR(node->getPositionX(), 10.f, 1e-3);
     EXPECT_NEAR(node->getPositionY(), 5.f, 1e-3);
@@ -94,9 +93,8 @@ TEST_F(ActionTest, InstantActionsRunInOrderInTheStepTheyAreReached) {
 TEST_F(ActionTest, SpawnEndsWithItsLongestPartAndPassesOnTheLeftover) {
     Node* node = addNode();
     std::vector<int> fired;
-    node->runAction(Sequence::create(Spawn::create(MoveBy::create(0.1f, {30, 0}), DelayTime::create(0.2f),
-                                                   FadeTo::create(0.05f, 0)),
-                                     mark(fired)));
+    node->runAction(Sequence::create(
+        Spawn::create(MoveBy::create(0.1f, {30, 0}), DelayTime::create(0.2f), FadeTo::create(0.05f, 0)), mark(fired)));
     frames(3);
     EXPECT_EQ(node->getOpacity(), 0);
     EXPECT_NEAR(node->getPositionX(), 15.f, 1e-3);
@@ -110,8 +108,8 @@ TEST_F(ActionTest, SpawnEndsWithItsLongestPartAndPassesOnTheLeftover) {
 TEST_F(ActionTest, RepeatRunsItsActionTheGivenNumberOfTimes) {
     Node* node = addNode();
     std::vector<int> ticks, done;
-    node->runAction(Sequence::create(Repeat::create(Sequence::create(DelayTime::create(0.05f), mark(ticks)), 4),
-                                     mark(done)));
+    node->runAction(
+        Sequence::create(Repeat::create(Sequence::create(DelayTime::create(0.05f), mark(ticks)), 4), mark(done)));
     frames(20);
     EXPECT_EQ(ticks, (std::vector<int>{3, 6, 9, 12}));
     EXPECT_EQ(done, std::vector<int>{12});
@@ -150,8 +148,8 @@ TEST(EaseElasticOut, FollowsTheElasticFormula) {
         float t, expected;
     };
     // period 0.3: 2^(-10 t) * sin((t - 0.075) * 2 pi / 0.3) + 1
-    const Case cases[] = {{0.f, 0.f},        {1.f, 1.f},    {0.075f, 1.f},        {0.15f, 1.f + std::pow(2.f, -1.5f)},
-                          {0.225f, 1.f},     {0.3f, 0.875f}, {0.5f, 1.015625f}};
+    const Case cases[] = {{0.f, 0.f},    {1.f, 1.f},     {0.075f, 1.f},    {0.15f, 1.f + std::pow(2.f, -1.5f)},
+                          {0.225f, 1.f}, {0.3f, 0.875f}, {0.5f, 1.015625f}};
     for (const Case& c : cases) EXPECT_NEAR(EaseElasticOut::ease(c.t, 0.3f), c.expected, 1e-5) << "t=" << c.t;
     // Another period: t = 0.25, p = 0.5 -> sin(0.125 * 4 pi) = 1, 2^-2.5 + 1
     EXPECT_NEAR(EaseElasticOut::ease(0.25f, 0.5f), 1.f + std::pow(2.f, -2.5f), 1e-5);
@@ -226,7 +224,8 @@ TEST_F(ActionTest, ShowHideCallFuncNAndRemoveSelf) {
     Probe* gone = Probe::create(&destroyed);
     scene->addChild(gone);
     int after = 0;
-    gone->runAction(Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
+    gone->runAction(
+        Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     frames(2);
     EXPECT_EQ(gone->getParent(), scene);
     frame();
@@ -307,7 +306,8 @@ TEST_F(ActionTest, RemovingTheNodeInsideItsOwnCallbackIsSafe) {
     Probe* node = Probe::create(&destroyed);
     scene->addChild(node);
     int tail = 0;
-    node->runAction(Sequence::create(DelayTime::create(0.05f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+    node->runAction(Sequence::create(DelayTime::create(0.05f),
+                                     CallFuncN::create([](Node* n) { n->removeFromParent(); }),
                                      CallFunc::create([&] { ++tail; })));
     node->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
     frames(5);
@@ -398,7 +398,8 @@ TEST_F(ActionTest, OwnManagerRunsAtItsSchedulersTimeScale) {
 class FrameActionTest : public ActionTest {
 protected:
     SpriteFrame* makeFrame(uint8_t shade) {
-        Texture2D* tex = Texture2D::createFromPixels(2, 2, std::vector<uint8_t>(16, shade), "shade" + std::to_string(shade));
+        Texture2D* tex =
+            Texture2D::createFromPixels(2, 2, std::vector<uint8_t>(16, shade), "shade" + std::to_string(shade));
         return SpriteFrame::create(tex);
     }
 };
@@ -415,8 +416,8 @@ TEST_F(FrameActionTest, AnimateShowsFrameKFromKTimesDelayAndRestores) {
     sprite->runAction(Sequence::create(Animate::create(anim), mark(done)));
     EXPECT_EQ(sprite->getSpriteFrame(), f[0]) << "the first frame shows at start";
     // Frame (k mod 3) from step 6k on.
-    const int expected[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0,
-                            1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2};
+    const int expected[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0,
+                            0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2};
     for (int i = 0; i < 35; ++i) {
         frame();
         EXPECT_EQ(sprite->getSpriteFrame(), f[std::size_t(expected[i])]) << "step " << frameNo;

@@ -106,9 +106,9 @@ TEST_F(AudioTest, MusicChannelStateFollowsTheRequests) {
 }
 
 TEST_F(AudioTest, VolumeIsClampedAndForwarded) {
-    const std::vector<std::pair<float, const char*>> cases = {
-        {0.f, "volume 0"}, {1.f, "volume 1"}, {0.5f, "volume 0.5"}, {-3.f, "volume 0"}, {7.f, "volume 1"},
-        {std::nanf(""), "volume 0"}};
+    const std::vector<std::pair<float, const char*>> cases = {{0.f, "volume 0"},    {1.f, "volume 1"},
+                                                              {0.5f, "volume 0.5"}, {-3.f, "volume 0"},
+                                                              {7.f, "volume 1"},    {std::nanf(""), "volume 0"}};
     for (auto [v, text] : cases) {
         audio().setBackgroundMusicVolume(v);
         EXPECT_EQ(audio().history().back(), text);

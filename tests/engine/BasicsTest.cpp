@@ -23,11 +23,11 @@ TEST(Geometry, LineIntersection) {
     };
     const Case cases[] = {
         {{0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}},
-        {{0, 0}, {1, 0}, {5, -3}, {5, 7}, {5, 0}},          // meets beyond both segments
+        {{0, 0}, {1, 0}, {5, -3}, {5, 7}, {5, 0}},  // meets beyond both segments
         {{100, 50}, {200, 50}, {150, 0}, {150, 1}, {150, 50}},
-        {{0, 0}, {10, 10}, {0, 1}, {10, 11}, {0, 0}},       // parallel: the origin
-        {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 0}},           // coincident: the origin
-        {{3, 3}, {3, 3}, {0, 1}, {1, 0}, {0, 0}},           // a point is not a line
+        {{0, 0}, {10, 10}, {0, 1}, {10, 11}, {0, 0}},          // parallel: the origin
+        {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 0}},              // coincident: the origin
+        {{3, 3}, {3, 3}, {0, 1}, {1, 0}, {0, 0}},              // a point is not a line
         {{0, 0}, {1000, 1}, {0, 1}, {1000, 2.0001f}, {0, 0}},  // parallel within rounding
     };
     for (const Case& c : cases) {

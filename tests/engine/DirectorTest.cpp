@@ -196,7 +196,12 @@ TEST_F(DirectorTest, HostileInputIsRefusedWithoutHarm) {
     d.runWithScene(Scene::create());
     int ticks = 0;
     float lastDt = -1;
-    d.getRunningScene()->schedule([&](float dt) { ++ticks; lastDt = dt; }, "t");
+    d.getRunningScene()->schedule(
+        [&](float dt) {
+            ++ticks;
+            lastDt = dt;
+        },
+        "t");
     d.mainLoop(-5.f);
     d.mainLoop(std::nanf(""));
     EXPECT_EQ(ticks, 2);

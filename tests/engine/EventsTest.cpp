@@ -50,10 +50,16 @@ TEST_F(EventsTest, TopmostDrawnNodeIsAskedFirst) {
         listen(node, name, false);
     }
     TouchListener* first = TouchListener::create();
-    first->onTouchBegan = [this](Touch*, Event*) { log.push_back("fixed-1 began"); return false; };
+    first->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("fixed-1 began");
+        return false;
+    };
     dispatcher().addEventListenerWithFixedPriority(first, -1);
     TouchListener* last = TouchListener::create();
-    last->onTouchBegan = [this](Touch*, Event*) { log.push_back("fixed+1 began"); return false; };
+    last->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("fixed+1 began");
+        return false;
+    };
     dispatcher().addEventListenerWithFixedPriority(last, 1);
 
     Director::instance().touchBegan(1, {5, 5});
@@ -141,8 +147,11 @@ TEST_F(EventsTest, ListenersOfNodesOffTheStageOrPausedAreNotAsked) {
     RefPtr<Scene> keepOther(other);
     Node* inOther = Node::create();
     other->addChild(inOther);
-    for (auto [node, name] : std::vector<std::pair<Node*, std::string>>{
-             {removedClean, "clean"}, {removedKept, "kept"}, {paused, "paused"}, {loose, "loose"}, {inOther, "other"}}) {
+    for (auto [node, name] : std::vector<std::pair<Node*, std::string>>{{removedClean, "clean"},
+                                                                        {removedKept, "kept"},
+                                                                        {paused, "paused"},
+                                                                        {loose, "loose"},
+                                                                        {inOther, "other"}}) {
         listen(node, name, false);
     }
     const std::size_t all = dispatcher().listenerCount();
@@ -182,9 +191,9 @@ TEST_F(EventsTest, ListenersChangedDuringDispatchTakeEffectSafely) {
     int topCalls = 0;
     topL->onTouchBegan = [&](Touch*, Event*) {
         if (++topCalls == 1) {
-            dispatcher().removeEventListener(middleL);       // removed: not called again
-            listen(top, "added", false);                      // added: from the next event on
-            dispatcher().removeEventListener(topL);           // itself
+            dispatcher().removeEventListener(middleL);  // removed: not called again
+            listen(top, "added", false);                // added: from the next event on
+            dispatcher().removeEventListener(topL);     // itself
         }
         return false;
     };
@@ -221,8 +230,12 @@ TEST_F(EventsTest, AllAtOnceListenersGetOnlyUnswallowedTouches) {
     Node* floor = addNode(0);
     std::vector<std::string> multi;
     MultiTouchListener* m = MultiTouchListener::create();
-    m->onTouchesBegan = [&](const std::vector<Touch*>& ts, Event*) { multi.push_back("began " + std::to_string(ts.size())); };
-    m->onTouchesEnded = [&](const std::vector<Touch*>& ts, Event*) { multi.push_back("ended " + std::to_string(ts[0]->getId())); };
+    m->onTouchesBegan = [&](const std::vector<Touch*>& ts, Event*) {
+        multi.push_back("began " + std::to_string(ts.size()));
+    };
+    m->onTouchesEnded = [&](const std::vector<Touch*>& ts, Event*) {
+        multi.push_back("ended " + std::to_string(ts[0]->getId()));
+    };
     dispatcher().addEventListenerWithSceneGraphPriority(m, floor);
     // Claims touch 1 (swallowing), lets touch 2 through.
     TouchListener* l = TouchListener::create();

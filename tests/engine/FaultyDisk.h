@@ -7,8 +7,8 @@ namespace faulty_disk {
 
 enum class Fault {
     None,
-    Full,      // every write fails as on a full disk (also growing the shared memory)
-    ReadOnly,  // files open read-only and the folder reports itself not writable
+    Full,        // every write fails as on a full disk (also growing the shared memory)
+    ReadOnly,    // files open read-only and the folder reports itself not writable
     Unreadable,  // reads fail with an I/O error
 };
 

@@ -150,10 +150,10 @@ TEST(FloatText, ReadsPlainDecimalsAndRefusesAnythingElse) {
         {"-infinity", false, 0},
         {"nan", false, 0},
         {"nan(1)", false, 0},
-        {"1e39", false, 0},            // too large
-        {"3.4028236e38", false, 0},    // rounds past the largest float
+        {"1e39", false, 0},          // too large
+        {"3.4028236e38", false, 0},  // rounds past the largest float
         {"-1e999", false, 0},
-        {"1e-46", false, 0},           // so small it would read as zero
+        {"1e-46", false, 0},  // so small it would read as zero
         {"-7e-46", false, 0},
         {"1234567890123456789012345678901234567890", false, 0},
     };
@@ -186,10 +186,37 @@ TEST(FloatText, WritesWhatStdToCharsWrites) {
 }
 
 TEST(FloatText, AcceptsWhatStdFromCharsAcceptsForFiniteValues) {
-    const char* inputs[] = {"1",     "-0.5",  ".5",   "5.",    "1e5",   "1E-5", "1e",   "1e+", "+1",   " 1",
-                            "1 ",    "0x10",  "inf",  "nan",   "1e39",  "1e-46", "8e-46", "1e-40", "-",  ".",
-                            "-.e1",  "0e999", "1.e2", "1,5",   "12a",   "007",  "-7e-46", "3.4028236e38",
-                            "3.40282346e38", "1.17549435e-38", "0.000000000000000000000000000000000000000000001"};
+    const char* inputs[] = {"1",
+                            "-0.5",
+                            ".5",
+                            "5.",
+                            "1e5",
+                            "1E-5",
+                            "1e",
+                            "1e+",
+                            "+1",
+                            " 1",
+                            "1 ",
+                            "0x10",
+                            "inf",
+                            "nan",
+                            "1e39",
+                            "1e-46",
+                            "8e-46",
+                            "1e-40",
+                            "-",
+                            ".",
+                            "-.e1",
+                            "0e999",
+                            "1.e2",
+                            "1,5",
+                            "12a",
+                            "007",
+                            "-7e-46",
+                            "3.4028236e38",
+                            "3.40282346e38",
+                            "1.17549435e-38",
+                            "0.000000000000000000000000000000000000000000001"};
     for (const char* s : inputs) {
         const std::size_t n = std::strlen(s);
         float theirs = 42.f;

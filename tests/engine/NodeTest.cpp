@@ -315,9 +315,7 @@ TEST_F(NodeTest, ObjectsPooledWhileDrainingWaitForTheNextDrain) {
 
 class RecordingRenderer : public Renderer {
 public:
-    void beginFrame(int w, int h, const Size& design) override {
-        frames.push_back({w, h, design});
-    }
+    void beginFrame(int w, int h, const Size& design) override { frames.push_back({w, h, design}); }
     void drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode) override {
         Quad q;
         q.textured = texture != nullptr;

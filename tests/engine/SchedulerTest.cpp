@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimerCase{"every_step", 0.f, 3, 0.f, {1, 2, 3, 4}},
                       TimerCase{"tenth", 0.1f, Scheduler::kRepeatForever, 0.f, {6, 12, 18, 24, 30, 36}},
                       TimerCase{"delay_then_tenth", 0.1f, 2, 0.05f, {3, 9, 15}},
-                      TimerCase{"once_after_quarter", 0.f, 0, 0.25f, {15}},
-                      TimerCase{"once_now", 0.f, 0, 0.f, {1}},
+                      TimerCase{"once_after_quarter", 0.f, 0, 0.25f, {15}}, TimerCase{"once_now", 0.f, 0, 0.f, {1}},
                       // 2.5 steps: the remainder carries, so firings alternate 2 and 3 steps apart
                       TimerCase{"carry", 1.f / 24.f, 5, 0.f, {3, 5, 8, 10, 13, 15}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -212,10 +211,12 @@ TEST_F(NodeClockTest, OwnClockAtScaleTwoRunsDelaysAndTimersInHalfTheTime) {
     fish->setScheduler(clock.get());
     fish->setActionManager(actions.get());
     std::vector<int> delayDone, timerDone, mainDone;
-    fish->runAction(Sequence::create(DelayTime::create(1.f), CallFunc::create([&] { delayDone.push_back(frameNo + 1); })));
+    fish->runAction(
+        Sequence::create(DelayTime::create(1.f), CallFunc::create([&] { delayDone.push_back(frameNo + 1); })));
     fish->scheduleOnce([&](float) { timerDone.push_back(frameNo + 1); }, 1.f, "stun");
     Node* plain = addNode();
-    plain->runAction(Sequence::create(DelayTime::create(1.f), CallFunc::create([&] { mainDone.push_back(frameNo + 1); })));
+    plain->runAction(
+        Sequence::create(DelayTime::create(1.f), CallFunc::create([&] { mainDone.push_back(frameNo + 1); })));
     frames(70);
     EXPECT_EQ(delayDone, std::vector<int>{30});
     EXPECT_EQ(timerDone, std::vector<int>{30});
@@ -233,7 +234,8 @@ TEST_F(NodeClockTest, StunWaitScaledByTheClockLastsTheSameRealTime) {
     Node* fish = addNode();
     fish->setActionManager(actions.get());
     std::vector<int> resumed;
-    fish->runAction(Sequence::create(DelayTime::create(scale * 6.3f), CallFunc::create([&] { resumed.push_back(frameNo + 1); })));
+    fish->runAction(
+        Sequence::create(DelayTime::create(scale * 6.3f), CallFunc::create([&] { resumed.push_back(frameNo + 1); })));
     frames(400);
     EXPECT_EQ(resumed, std::vector<int>{378}) << "6.3 real seconds";
 }

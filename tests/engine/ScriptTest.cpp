@@ -59,10 +59,14 @@ TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
     EXPECT_EQ(r.header, (std::vector<std::pair<std::string, std::string>>{{"seed", "9"}}));
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_EQ(r.events[0].frame, 5);
-    const ScriptParseResult bare = parseScript("\xEF\xBB\xBF" "5 tap 1 2");
+    const ScriptParseResult bare = parseScript(
+        "\xEF\xBB\xBF"
+        "5 tap 1 2");
     ASSERT_TRUE(bare.ok) << bare.error;
     EXPECT_EQ(bare.events.size(), 1u);
-    const ScriptParseResult inside = parseScript("5 tap 1 2\n\xEF\xBB\xBF" "6 tap 1 2\n");
+    const ScriptParseResult inside = parseScript(
+        "5 tap 1 2\n\xEF\xBB\xBF"
+        "6 tap 1 2\n");
     EXPECT_FALSE(inside.ok);
     EXPECT_EQ(inside.errorLine, 2);
 }
@@ -104,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"7 down inf 1", "bad coordinate"}, BadLine{"7 up 1e999 1", "bad coordinate"},
                       BadLine{"7 key", "needs a key name"}, BadLine{"7 key home", "unknown key 'home'"},
                       BadLine{"7 deactivate now", "unexpected 'now'"}, BadLine{"7 purchase 1", "needs KIND and AMOUNT"},
-                      BadLine{"7 purchase one 5", "bad purchase kind"}, BadLine{"7 purchase 1 5.5", "bad purchase amount"},
+                      BadLine{"7 purchase one 5", "bad purchase kind"},
+                      BadLine{"7 purchase 1 5.5", "bad purchase amount"},
                       BadLine{"7 purchase 1 99999999999", "bad purchase amount"},
                       BadLine{"7 screenshot", "needs a path"}, BadLine{"7 screenshot   # x", "needs a path"}));
 
@@ -115,9 +120,10 @@ TEST(Script, FormattedEventsReadBackTheSame) {
         e.kind = kind;
         return e;
     };
-    std::vector<ScriptEvent> events = {event(5, ScriptEvent::Kind::Tap), event(6, ScriptEvent::Kind::Move),
-                                       event(7, ScriptEvent::Kind::KeyBack), event(8, ScriptEvent::Kind::Purchase),
-                                       event(9, ScriptEvent::Kind::Screenshot), event(123456789, ScriptEvent::Kind::Activate)};
+    std::vector<ScriptEvent> events = {
+        event(5, ScriptEvent::Kind::Tap),        event(6, ScriptEvent::Kind::Move),
+        event(7, ScriptEvent::Kind::KeyBack),    event(8, ScriptEvent::Kind::Purchase),
+        event(9, ScriptEvent::Kind::Screenshot), event(123456789, ScriptEvent::Kind::Activate)};
     events[0].point = {400.5f, 0.1f};
     events[1].point = {1.f / 3.f, 479.99f};
     events[3].a = 3;

@@ -38,7 +38,8 @@ std::vector<StoreEntry> readDirectly(const fs::path& file) {
         StoreEntry e;
         e.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), std::size_t(sqlite3_column_bytes(s, 0)));
         e.type = StoreType(sqlite3_column_int(s, 1));
-        e.value.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), std::size_t(sqlite3_column_bytes(s, 2)));
+        e.value.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                       std::size_t(sqlite3_column_bytes(s, 2)));
         rows.push_back(e);
     }
     sqlite3_finalize(s);
@@ -380,7 +381,8 @@ TEST(StoreTypeNames, RoundTripAndRejectOthers) {
         EXPECT_EQ(back, t);
     }
     StoreType unused;
-    for (const char* bad : {"", "Int", "integer", "boolean", "str"}) EXPECT_FALSE(eng::parseStoreType(bad, unused)) << bad;
+    for (const char* bad : {"", "Int", "integer", "boolean", "str"})
+        EXPECT_FALSE(eng::parseStoreType(bad, unused)) << bad;
 }
 
 }  // namespace

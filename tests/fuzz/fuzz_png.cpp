@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (eng::decodePng(bytes, rgba, w, h) && std::size_t(w) * std::size_t(h) <= 256 * 256) {
         std::vector<uint8_t> encoded, again;
         int w2 = 0, h2 = 0;
-        if (!eng::encodePng(rgba, w, h, encoded) || !eng::decodePng(encoded, again, w2, h2) || w2 != w ||
-            h2 != h || again != rgba)
+        if (!eng::encodePng(rgba, w, h, encoded) || !eng::decodePng(encoded, again, w2, h2) || w2 != w || h2 != h ||
+            again != rgba)
             std::abort();
     }
     eng::ReleasePool::current().drain();

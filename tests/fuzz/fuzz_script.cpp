@@ -13,8 +13,8 @@ namespace {
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameEvent(const eng::ScriptEvent& a, const eng::ScriptEvent& b) {
-    return a.frame == b.frame && a.kind == b.kind && sameBits(a.point.x, b.point.x) &&
-           sameBits(a.point.y, b.point.y) && a.a == b.a && a.b == b.b && a.path == b.path;
+    return a.frame == b.frame && a.kind == b.kind && sameBits(a.point.x, b.point.x) && sameBits(a.point.y, b.point.y) &&
+           a.a == b.a && a.b == b.b && a.path == b.path;
 }
 
 }  // namespace

@@ -58,11 +58,8 @@ TEST_F(HomeFixture, DiaryPagesWrapBothWays) {
         int page;
     };
     const Press presses[] = {
-        {home->getDiaryPreviousButton(), 1},
-        {home->getDiaryPreviousButton(), 0},
-        {home->getDiaryPreviousButton(), 2},
-        {home->getDiaryNextButton(), 0},
-        {home->getDiaryNextButton(), 1},
+        {home->getDiaryPreviousButton(), 1}, {home->getDiaryPreviousButton(), 0}, {home->getDiaryPreviousButton(), 2},
+        {home->getDiaryNextButton(), 0},     {home->getDiaryNextButton(), 1},
     };
     int clicks = 0;
     for (const Press& p : presses) {
@@ -91,7 +88,8 @@ TEST_F(HomeFixture, OpenDiaryTakesTheTouchesMeantForTheMenuBehindIt) {
     const eng::Size box = home->getDiaryBox()->getContentSize();
     for (WSprite* button : home->getMenuButtons()) {
         const eng::Vec2 p = centreOf(button);
-        const bool underBox = std::abs(p.x - win.width / 2) <= box.width / 2 && std::abs(p.y - win.height / 2) <= box.height / 2;
+        const bool underBox =
+            std::abs(p.x - win.width / 2) <= box.width / 2 && std::abs(p.y - win.height / 2) <= box.height / 2;
         if (!underBox) continue;
         tapAt(p);
     }
@@ -106,7 +104,8 @@ TEST_F(HomeFixture, FreshInstallShowsTodayAndZerosOnTheOnlyPage) {
     HomeScene* home = startHomeReady();
     EXPECT_EQ(home->getToday(), "5/1/2016");
     tap(home->getHistoryButton());
-    for (WButtonSprite* button : {home->getDiaryPreviousButton(), home->getDiaryNextButton(), home->getDiaryPreviousButton()}) {
+    for (WButtonSprite* button :
+         {home->getDiaryPreviousButton(), home->getDiaryNextButton(), home->getDiaryPreviousButton()}) {
         EXPECT_EQ(home->getDiaryPage(), 0);
         EXPECT_EQ(home->getDiaryDateLabel()->getString(), "5/1/2016");
         EXPECT_EQ(shownCounts(home), std::vector<int>(13, 0));
@@ -224,7 +223,8 @@ TEST_F(HomeFixture, DiaryButtonsSitBesideEveryDateShown) {
     // Short and long dates on neighbouring pages; the newest (shown first) is short.
     const std::vector<std::string> dates = {"28/12/2026", "9/1/2027", "31/12/2026", "1/1/2027"};
     eng::Store& store = eng::Store::instance();
-    for (size_t d = 0; d < dates.size(); ++d) store.setStringForKey(saved::dateTimeIndexKey(static_cast<int>(d)), dates[d]);
+    for (size_t d = 0; d < dates.size(); ++d)
+        store.setStringForKey(saved::dateTimeIndexKey(static_cast<int>(d)), dates[d]);
     store.setIntegerForKey("count-diary", static_cast<int>(dates.size()) - 1);
     HomeScene* home = startHomeReady();
     tap(home->getHistoryButton());

@@ -70,7 +70,8 @@ TEST_F(HomeFixture, ChestFallsWithGrowingSpeedAndLandsOnTheFrameTheFallGives) {
     step(120);
     EXPECT_EQ(home->getChest()->getPositionY(), 90.f);
     int emitters = 0;
-    for (const auto& child : home->getChildren()) emitters += dynamic_cast<eng::ParticleSystem*>(child.get()) != nullptr;
+    for (const auto& child : home->getChildren())
+        emitters += dynamic_cast<eng::ParticleSystem*>(child.get()) != nullptr;
     EXPECT_EQ(emitters, 1);
 }
 
@@ -156,7 +157,8 @@ TEST_F(HomeFixture, IntroSoundsPlayOnlyWithSoundOn) {
         EXPECT_EQ(countHistory("effect bubble.wav"), c.expected);
         EXPECT_EQ(home->getMusicButton()->getimageNameNow(), c.soundOn ? "bt-music1.png" : "bt-music2.png");
         // The home menu never starts music of its own.
-        for (const auto& line : eng::Audio::instance().history()) EXPECT_EQ(line.rfind("music", 0), std::string::npos) << line;
+        for (const auto& line : eng::Audio::instance().history())
+            EXPECT_EQ(line.rfind("music", 0), std::string::npos) << line;
     }
 }
 

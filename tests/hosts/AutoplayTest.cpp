@@ -17,7 +17,6 @@ using hosttest::TempDir;
 
 namespace {
 
-
 std::map<std::string, std::string> dump(const std::string& dataDir) {
     const RunResult r = runGame({"store", "dump", "--data-dir", dataDir});
     EXPECT_EQ(r.exitCode, 0) << describe(r);
@@ -49,13 +48,14 @@ std::map<std::string, long> summaryCounts(const std::string& err) {
 TEST(Autoplay, PlaysTheWholeGameFromTheFirstStart) {
     TempDir dir;
     // Four minutes of game time from a fresh install: the guide, then free play.
-    const RunResult r = runGame({"--no-render", "--autoplay", "--frames", "14400", "--seed", "12", "--date",
-                                 "5/1/2016", "--data-dir", dir.file("d")});
+    const RunResult r = runGame({"--no-render", "--autoplay", "--frames", "14400", "--seed", "12", "--date", "5/1/2016",
+                                 "--data-dir", dir.file("d")});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     const std::map<std::string, long> did = summaryCounts(r.err);
     ASSERT_FALSE(did.empty()) << r.err;
     for (const char* what : {"shots", "cannon changes", "items", "quest boxes", "shop visits", "buys", "boxes"})
-        EXPECT_GT(did.count(what) ? did.at(what) : 0, 0) << what << "\n" << r.err.substr(r.err.rfind("autoplay: after"));
+        EXPECT_GT(did.count(what) ? did.at(what) : 0, 0) << what << "\n"
+                                                         << r.err.substr(r.err.rfind("autoplay: after"));
 
     const auto saved = dump(dir.file("d"));
     EXPECT_EQ(intOf(saved, "key_guide", 0), 7) << "the guide was played to its end";
@@ -70,8 +70,8 @@ TEST(Autoplay, PlaysTheWholeGameFromTheFirstStart) {
 
 TEST(Autoplay, ARecordedBotSessionReplaysToTheSameSavedGame) {
     TempDir dir;
-    const RunResult played = runGame({"--no-render", "--autoplay", "--frames", "5400", "--date", "5/1/2016",
-                                      "--record", dir.file("bot.txt"), "--data-dir", dir.file("a")});
+    const RunResult played = runGame({"--no-render", "--autoplay", "--frames", "5400", "--date", "5/1/2016", "--record",
+                                      dir.file("bot.txt"), "--data-dir", dir.file("a")});
     ASSERT_EQ(played.exitCode, 0) << describe(played);
     const RunResult replayed = runGame({"--no-render", "--replay", dir.file("bot.txt"), "--data-dir", dir.file("b")});
     ASSERT_EQ(replayed.exitCode, 0) << describe(replayed);
@@ -87,11 +87,11 @@ TEST(AutoplayAim, TheNetMeetsTheFish) {
         eng::Vec2 fish, velocity;
         float speed;
     } cases[] = {
-        {{400, 300}, {0, 0}, 400},     // still: straight at it
-        {{200, 300}, {60, 0}, 400},    // crossing
-        {{600, 200}, {-120, 30}, 440}, // crossing the other way, rising
-        {{400, 400}, {0, -100}, 400},  // coming at the cannon
-        {{700, 420}, {90, -20}, 400},  // running away, still catchable
+        {{400, 300}, {0, 0}, 400},      // still: straight at it
+        {{200, 300}, {60, 0}, 400},     // crossing
+        {{600, 200}, {-120, 30}, 440},  // crossing the other way, rising
+        {{400, 400}, {0, -100}, 400},   // coming at the cannon
+        {{700, 420}, {90, -20}, 400},   // running away, still catchable
     };
     for (const Case& c : cases) {
         const eng::Vec2 aim = leadTarget(gun, c.speed, c.fish, c.velocity);

@@ -56,9 +56,9 @@ struct X {
                get(x11, queryTree, "XQueryTree") && get(x11, xfree, "XFree") &&
                get(x11, getAttributes, "XGetWindowAttributes") && get(x11, translate, "XTranslateCoordinates") &&
                get(x11, keycode, "XKeysymToKeycode") && get(x11, sync, "XSync") &&
-               get(x11, setFocus, "XSetInputFocus") && get(x11, resize, "XResizeWindow") && get(xtst, fakeMotion, "XTestFakeMotionEvent") &&
-               get(xtst, fakeButton, "XTestFakeButtonEvent") && get(xtst, fakeKey, "XTestFakeKeyEvent") &&
-               get(x11, setErrorHandler, "XSetErrorHandler");
+               get(x11, setFocus, "XSetInputFocus") && get(x11, resize, "XResizeWindow") &&
+               get(xtst, fakeMotion, "XTestFakeMotionEvent") && get(xtst, fakeButton, "XTestFakeButtonEvent") &&
+               get(xtst, fakeKey, "XTestFakeKeyEvent") && get(x11, setErrorHandler, "XSetErrorHandler");
     }
 };
 
@@ -97,8 +97,9 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     // A private server; it writes its display number to the pipe when it takes connections.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    Child server("/usr/bin/Xvfb", {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-                 {}, dir.file("xvfb.out"), dir.file("xvfb.err"));
+    Child server("/usr/bin/Xvfb",
+                 {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {},
+                 dir.file("xvfb.out"), dir.file("xvfb.err"));
     close(fds[1]);
     ASSERT_TRUE(server.started());
     std::string number;
@@ -149,7 +150,7 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     step([&] { x.fakeMotion(d, -1, left + 320, top + 192, 0); });
     step([&] { x.fakeButton(d, 1, False, 0); });
     step([&] { x.fakeMotion(d, -1, left + 960, top + 576, 0); });  // released: not a touch
-    step([&] { x.fakeButton(d, 3, True, 0); });                     // the right button is not the finger
+    step([&] { x.fakeButton(d, 3, True, 0); });                    // the right button is not the finger
     step([&] { x.fakeButton(d, 3, False, 0); });
     for (KeySym key : {XK_Escape, XK_BackSpace}) {
         x.fakeKey(d, x.keycode(d, key), True, 0);
@@ -194,7 +195,7 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
         std::string line = eng::formatScriptEvent(e);
         got.push_back(line.substr(line.find(' ') + 1));  // without the frame number
     }
-    const std::vector<std::string> expected = {"down 400 240", "move 200 360", "up 200 360", "key back", "key back",
+    const std::vector<std::string> expected = {"down 400 240", "move 200 360", "up 200 360",   "key back",  "key back",
                                                "deactivate",   "activate",     "down 600 360", "up 600 360"};
     // Motion can arrive in more than one piece; every other event is exact and in order.
     std::vector<std::string> withoutExtraMoves;

@@ -83,8 +83,7 @@ int Child::wait() {
     if (pid_ <= 0) return -1;
     if (!reaped_) {
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         reaped_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -95,9 +94,8 @@ void Child::signal(int sig) {
     if (pid_ > 0 && !reaped_) kill(pid_, sig);
 }
 
-RunResult runGame(const std::vector<std::string>& args,
-                  const std::map<std::string, std::optional<std::string>>& env, const std::string& workDir,
-                  const std::string& program) {
+RunResult runGame(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env,
+                  const std::string& workDir, const std::string& program) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");

@@ -16,8 +16,8 @@ struct RunResult {
 // env: variables to set; a value of std::nullopt removes the variable.
 // program: what to run instead of the game (a wrapper such as xvfb-run).
 RunResult runGame(const std::vector<std::string>& args,
-                  const std::map<std::string, std::optional<std::string>>& env = {},
-                  const std::string& workDir = "", const std::string& program = "");
+                  const std::map<std::string, std::optional<std::string>>& env = {}, const std::string& workDir = "",
+                  const std::string& program = "");
 
 // A process running next to the test; killed (SIGKILL) if still running when the object goes.
 class Child {
@@ -60,9 +60,7 @@ void writeText(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
 
 // A run's exit status and error output, for failure messages.
-inline std::string describe(const RunResult& r) {
-    return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err;
-}
+inline std::string describe(const RunResult& r) { return "exit " + std::to_string(r.exitCode) + "\nstderr:\n" + r.err; }
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Decoded PNG; false when it is not one.

@@ -1,9 +1,9 @@
 // End-to-end runs of the coralnest binary.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,8 +13,8 @@
 #include "HostRun.h"
 #include "engine/Script.h"
 
-using hosttest::describe;
 using hosttest::contains;
+using hosttest::describe;
 using hosttest::fileExists;
 using hosttest::readText;
 using hosttest::runGame;
@@ -23,8 +23,6 @@ using hosttest::TempDir;
 using hosttest::writeText;
 
 namespace {
-
-
 
 // A picture of a game screen, not an empty or single-colour buffer.
 void expectGamePicture(const std::string& path, int width, int height) {
@@ -161,19 +159,18 @@ TEST(Host, BadArgumentsExitNonZeroNamingTheProblem) {
 TEST(Host, HelpPrintsTheCommandLine) {
     const RunResult r = runGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--data-dir", "--headless", "--no-render", "--script", "--record", "--start",
-                               "store dump", "store set"})
+    for (const char* option :
+         {"--data-dir", "--headless", "--no-render", "--script", "--record", "--start", "store dump", "store set"})
         EXPECT_TRUE(contains(r.out, option)) << option;
 }
 
 TEST(Host, MalformedScriptStopsTheRunBeforeAnythingPlays) {
-    const std::vector<std::string> badLines = {"ten tap 1 2", "5 tap 100", "5 fly 1 2", "5 purchase 1",
-                                               "5 key home"};
+    const std::vector<std::string> badLines = {"ten tap 1 2", "5 tap 100", "5 fly 1 2", "5 purchase 1", "5 key home"};
     for (const auto& bad : badLines) {
         TempDir dir;
         writeText(dir.file("s.txt"), "# comment\n1 tap 10 10\n" + bad + "\n9 key back\n");
-        const RunResult r = runGame({"--no-render", "--frames", "10", "--script", dir.file("s.txt"), "--data-dir",
-                                     dir.file("data")});
+        const RunResult r =
+            runGame({"--no-render", "--frames", "10", "--script", dir.file("s.txt"), "--data-dir", dir.file("data")});
         EXPECT_NE(r.exitCode, 0) << bad;
         EXPECT_TRUE(contains(r.err, "line 3")) << bad << ": " << r.err;
         EXPECT_FALSE(fileExists(dir.file("data/coralnest.db"))) << bad << ": the game started anyway";
@@ -197,7 +194,8 @@ TEST(Host, UnusableScriptFilesAreRefusedWithExitTwo) {
 
     // A byte-order mark before the first line is not part of it.
     writeText(dir.file("bom.txt"), "\xEF\xBB\xBF# seed: 77\n2 tap 10 10\n");
-    const RunResult bom = runGame({"--no-render", "--frames", "5", "--script", dir.file("bom.txt"), "--data-dir", dir.file("d")});
+    const RunResult bom =
+        runGame({"--no-render", "--frames", "5", "--script", dir.file("bom.txt"), "--data-dir", dir.file("d")});
     EXPECT_EQ(bom.exitCode, 0) << describe(bom);
     EXPECT_TRUE(contains(bom.err, "seed 77 from the script")) << bom.err;
 }
@@ -235,7 +233,8 @@ TEST(Host, StopSignalSavesTheGameFirstAsGoingToTheBackgroundDoes) {
 
     const RunResult quitDump = runGame({"store", "dump", "--data-dir", dir.file("q")});
     const RunResult backgroundDump = runGame({"store", "dump", "--data-dir", dir.file("b")});
-    EXPECT_FALSE(contains(backgroundDump.out, "key-money\tint\t500\n")) << "the shots cost nothing?\n" << backgroundDump.out;
+    EXPECT_FALSE(contains(backgroundDump.out, "key-money\tint\t500\n")) << "the shots cost nothing?\n"
+                                                                        << backgroundDump.out;
     EXPECT_EQ(quitDump.out, backgroundDump.out);
 }
 
@@ -258,8 +257,8 @@ TEST(Host, NoRenderRunsLogicOnlyWithoutAnyGl) {
 TEST(Host, BackgroundStopsTheGameLoopUntilActivated) {
     TempDir dir;
     writeText(dir.file("s.txt"), "30 deactivate\n60 activate\n");
-    const RunResult r = runGame({"--no-render", "--frames", "120", "--script", dir.file("s.txt"), "--data-dir",
-                                 dir.file("d")});
+    const RunResult r =
+        runGame({"--no-render", "--frames", "120", "--script", dir.file("s.txt"), "--data-dir", dir.file("d")});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_TRUE(contains(r.err, "ran 120 frames (90 with the game running)")) << r.err;
 }
@@ -295,8 +294,8 @@ TEST(Host, RecordWritesTheSessionInTheScriptFormat) {
 
 TEST(Host, RecordedSeedIsTheOneTheGameUsed) {
     TempDir dir;
-    const RunResult r = runGame({"--no-render", "--frames", "3", "--record", dir.file("rec.txt"), "--data-dir",
-                                 dir.file("d")});
+    const RunResult r =
+        runGame({"--no-render", "--frames", "3", "--record", dir.file("rec.txt"), "--data-dir", dir.file("d")});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     const eng::ScriptParseResult rec = eng::parseScript(readText(dir.file("rec.txt")));
     ASSERT_TRUE(rec.ok);
@@ -307,14 +306,14 @@ TEST(Host, RecordedSeedIsTheOneTheGameUsed) {
 
 TEST(Host, DefaultDataFolderFollowsXdgThenHome) {
     TempDir dir;
-    const RunResult xdg = runGame({"--no-render", "--frames", "2"},
-                                  {{"XDG_DATA_HOME", dir.file("xdg")}, {"HOME", dir.file("home1")}});
+    const RunResult xdg =
+        runGame({"--no-render", "--frames", "2"}, {{"XDG_DATA_HOME", dir.file("xdg")}, {"HOME", dir.file("home1")}});
     ASSERT_EQ(xdg.exitCode, 0) << describe(xdg);
     EXPECT_TRUE(fileExists(dir.file("xdg/coralnest/coralnest.db")));
     EXPECT_FALSE(fileExists(dir.file("home1")));
 
-    const RunResult home = runGame({"--no-render", "--frames", "2"},
-                                   {{"XDG_DATA_HOME", std::nullopt}, {"HOME", dir.file("home2")}});
+    const RunResult home =
+        runGame({"--no-render", "--frames", "2"}, {{"XDG_DATA_HOME", std::nullopt}, {"HOME", dir.file("home2")}});
     ASSERT_EQ(home.exitCode, 0) << describe(home);
     EXPECT_TRUE(fileExists(dir.file("home2/.local/share/coralnest/coralnest.db")));
 }

@@ -28,8 +28,8 @@ void expectMatches(const std::string& name, const std::string& actual) {
     }
     const std::string expected = readText(path);
     ASSERT_FALSE(expected.empty()) << path << " is missing; make it with CORALNEST_UPDATE_EXPECTED=1";
-    EXPECT_EQ(actual, expected) << "the pinned session now ends differently; if that is intended, regenerate "
-                                << path << " with CORALNEST_UPDATE_EXPECTED=1 and check its diff";
+    EXPECT_EQ(actual, expected) << "the pinned session now ends differently; if that is intended, regenerate " << path
+                                << " with CORALNEST_UPDATE_EXPECTED=1 and check its diff";
 }
 
 TEST(Pinned, FirstSessionEndsInTheCheckedInSavedGame) {
@@ -44,8 +44,8 @@ TEST(Pinned, FirstSessionEndsInTheCheckedInSavedGame) {
     const RunResult d = runGame({"store", "dump", "--data-dir", dir.file("d")});
     ASSERT_EQ(d.exitCode, 0) << d.err;
     // What the session is about, whatever the exact numbers.
-    for (const char* line : {"key_guide\tint\t7\n", "DAME_GUN_LEVEL1\tint\t2\n", "key-suport4\tint\t1\n",
-                             "money-reborn\tint\t225\n"})
+    for (const char* line :
+         {"key_guide\tint\t7\n", "DAME_GUN_LEVEL1\tint\t2\n", "key-suport4\tint\t1\n", "money-reborn\tint\t225\n"})
         EXPECT_NE(d.out.find(line), std::string::npos) << line << "\n" << d.out;
     expectMatches("first-session.txt", d.out);
 }

@@ -11,8 +11,8 @@
 #include "HostRun.h"
 #include "engine/Script.h"
 
-using hosttest::describe;
 using hosttest::contains;
+using hosttest::describe;
 using hosttest::readText;
 using hosttest::runGame;
 using hosttest::RunResult;
@@ -20,8 +20,6 @@ using hosttest::TempDir;
 using hosttest::writeText;
 
 namespace {
-
-
 
 // "frame-hash: <hex> WxH" from a run's output, "" when it printed none.
 std::string frameHash(const RunResult& r) {
@@ -72,17 +70,16 @@ TEST(Replay, EndsInTheRecordedSavedGameAndLastFrame) {
     TempDir dir;
     writeText(dir.file("s.txt"), kSession);
     for (const char* d : {"a", "b", "c"}) prepareSavedGame(dir.file(d));
-    const RunResult recorded = runGame(with(kDrawn, {"--frames", kFrames, "--seed", "4242", "--date", "5/1/2016",
-                                                     "--script", dir.file("s.txt"), "--record", dir.file("rec.txt"),
-                                                     "--data-dir", dir.file("a")}));
+    const RunResult recorded =
+        runGame(with(kDrawn, {"--frames", kFrames, "--seed", "4242", "--date", "5/1/2016", "--script",
+                              dir.file("s.txt"), "--record", dir.file("rec.txt"), "--data-dir", dir.file("a")}));
     ASSERT_EQ(recorded.exitCode, 0) << describe(recorded);
     ASSERT_FALSE(frameHash(recorded).empty()) << recorded.out;
     const std::string recordedDump = dump(dir.file("a"));
     ASSERT_TRUE(contains(recordedDump, "count-diary\tint\t0")) << "the session reached the play scene";
 
-    const RunResult replayed =
-        runGame(with(kDrawn, {"--replay", dir.file("rec.txt"), "--record", dir.file("again.txt"), "--data-dir",
-                              dir.file("b")}));
+    const RunResult replayed = runGame(with(
+        kDrawn, {"--replay", dir.file("rec.txt"), "--record", dir.file("again.txt"), "--data-dir", dir.file("b")}));
     ASSERT_EQ(replayed.exitCode, 0) << describe(replayed);
     EXPECT_EQ(frameHash(replayed), frameHash(recorded));
     EXPECT_EQ(dump(dir.file("b")), recordedDump);
@@ -139,7 +136,8 @@ TEST(Replay, RefusesUnusableRecordingsBeforeAnythingRuns) {
     writeText(dir.file("broken.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n5 tap 400\n");
     writeText(dir.file("badstart.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n# start: shop\n");
     writeText(dir.file("baddate.txt"), "# seed: 1\n# date: 31/2/2016\n# version: 0.1.0\n");
-    writeText(dir.file("hugeclock.txt"), "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n# clock: 9223372036854775807\n");
+    writeText(dir.file("hugeclock.txt"),
+              "# seed: 1\n# date: 5/1/2016\n# version: 0.1.0\n# clock: 9223372036854775807\n");
     std::filesystem::create_directory(dir.file("folder"));
     struct Case {
         std::vector<std::string> args;
@@ -170,9 +168,9 @@ TEST(Replay, RefusesUnusableRecordingsBeforeAnythingRuns) {
 TEST(Replay, RecordingCutOffByACrashPlaysToItsLastInput) {
     TempDir dir;
     // What a killed session leaves: the header and the inputs so far, no end line.
-    writeText(dir.file("cut.txt"),
-              "# seed: 5\n# date: 5/1/2016\n# version: " CORALNEST_VERSION "\n# start: play\n"
-              "10 tap 400 240\n47 tap 300 200\n");
+    writeText(dir.file("cut.txt"), "# seed: 5\n# date: 5/1/2016\n# version: " CORALNEST_VERSION
+                                   "\n# start: play\n"
+                                   "10 tap 400 240\n47 tap 300 200\n");
     const RunResult r = runGame({"--no-render", "--replay", dir.file("cut.txt"), "--data-dir", dir.file("d")});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_TRUE(contains(r.err, "has no end line")) << r.err;

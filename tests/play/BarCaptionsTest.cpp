@@ -28,7 +28,8 @@ protected:
         EXPECT_LE(box.getMaxX(), 800.f);
         EXPECT_GE(box.getMinY(), 0.f);
         for (eng::Node* other : others) {
-            EXPECT_FALSE(box.intersectsRect(worldBox(other))) << other->getName() << " lies under " << caption->getName();
+            EXPECT_FALSE(box.intersectsRect(worldBox(other)))
+                << other->getName() << " lies under " << caption->getName();
         }
     }
 };

@@ -43,9 +43,14 @@ TEST_F(DrawOrderTest, EveryDialogIsDrawnAboveEveryEffectBannerAndPopUp) {
     tap({400, 200});  // a bullet, before a modal box takes the touches
     WSprite* freeBox = Access::showFreeCoinBox(s, 500);
     WSprite* tomorrowBox = Access::showTomorrowBox(s);
-    const std::vector<eng::Node*> dialogs = {Access::pauseBox(s), Dialogs::questBox(s), Dialogs::shopBox(s),
-                                             Dialogs::topUpBox(s), Access::eventWheel(s), Access::treasureWheel(s),
-                                             freeBox, tomorrowBox};
+    const std::vector<eng::Node*> dialogs = {Access::pauseBox(s),
+                                             Dialogs::questBox(s),
+                                             Dialogs::shopBox(s),
+                                             Dialogs::topUpBox(s),
+                                             Access::eventWheel(s),
+                                             Access::treasureWheel(s),
+                                             freeBox,
+                                             tomorrowBox};
 
     // Everything play puts up, all of it after the dialogs were built.
     Access::laserCharge(s)->setVisible(true);
@@ -145,8 +150,7 @@ TEST_F(DrawOrderTest, APrizePanelsResultTextLiesOverItsPanel) {
         return sprite && sprite->getimageNameNow() == "text-money-quay (1).png";
     });
     ASSERT_NE(text, order.end());
-    EXPECT_GT(text - order.begin(),
-              std::find(order.begin(), order.end(), Access::eventWheel(s)) - order.begin());
+    EXPECT_GT(text - order.begin(), std::find(order.begin(), order.end(), Access::eventWheel(s)) - order.begin());
 }
 
 }  // namespace

@@ -43,12 +43,27 @@ const std::vector<Hostile>& hostileValues() {
 // Every key the game saves, with the numbered ones the first start and the
 // first diary day use (the test date is a day of the free-box day key too).
 std::vector<std::string> savedKeyNames(const std::string& today) {
-    std::vector<std::string> keys = {"key-money", "key-coin",        "key-level",   "key-exp",
-                                     "key-power", "key-current-sec", "key_guide",   "money-reborn",
-                                     "key-change-gun", "KR_UNLOCK_GUN", "count-diary", "index-quest",
-                                     "KRVX_SOUND", "shop", "FIRST_TIME_GAME", "diary-split-from",
-                                     "key-music-volume", "key-effects-volume",
-                                     saved::dayKey(today), saved::dayKeySplit(today), saved::dateTimeIndexKey(0)};
+    std::vector<std::string> keys = {"key-money",
+                                     "key-coin",
+                                     "key-level",
+                                     "key-exp",
+                                     "key-power",
+                                     "key-current-sec",
+                                     "key_guide",
+                                     "money-reborn",
+                                     "key-change-gun",
+                                     "KR_UNLOCK_GUN",
+                                     "count-diary",
+                                     "index-quest",
+                                     "KRVX_SOUND",
+                                     "shop",
+                                     "FIRST_TIME_GAME",
+                                     "diary-split-from",
+                                     "key-music-volume",
+                                     "key-effects-volume",
+                                     saved::dayKey(today),
+                                     saved::dayKeySplit(today),
+                                     saved::dateTimeIndexKey(0)};
     for (int gun = 1; gun <= saved::kCannonCount; ++gun) {
         keys.push_back(saved::dameGunLevelKey(gun));
         keys.push_back(saved::speedGunLevelKey(gun));
@@ -132,8 +147,10 @@ TEST_F(HostileStoreTest, EverySavedKeyWithEveryHostileValuePlaysInRange) {
             const int power = eng::Store::instance().getIntegerForKey("key-power", -1);
             EXPECT_TRUE(power >= 0 && power <= GameScene::kPowerMax) << power;
             for (int kind = 1; kind <= saved::kFishKinds; ++kind) {
-                EXPECT_GE(eng::Store::instance().getIntegerForKey(
-                              saved::fishDiarySplitKey(kind, Access::diaryIndex(s)), 0), 0) << kind;
+                EXPECT_GE(
+                    eng::Store::instance().getIntegerForKey(saved::fishDiarySplitKey(kind, Access::diaryIndex(s)), 0),
+                    0)
+                    << kind;
             }
             for (int item = 1; item <= 3; ++item) {
                 EXPECT_GE(eng::Store::instance().getIntegerForKey(saved::suportKey(item), -1), 0) << item;

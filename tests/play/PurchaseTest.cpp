@@ -57,7 +57,11 @@ TEST_F(PurchaseTest, APaidTopUpIsOnDiskAtOnceInEveryPhaseOfPlay) {
              frames(2);  // no fish left outside: the bonus formation comes
              ASSERT_TRUE(Access::isBonusMap(s));
          }},
-        {"map change", [](GameScene& s) { Access::background(s)->setPercentage(40.f); frames(2); }},
+        {"map change",
+         [](GameScene& s) {
+             Access::background(s)->setPercentage(40.f);
+             frames(2);
+         }},
     };
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.name);

@@ -49,10 +49,8 @@ TEST_F(QuestsTest, TheQuestButtonOpensTheBoxWithTheCurrentQuestAndPausesPlay) {
              Case{1, {"Catch 60", "0/60", "Reward: 1"}, "fish-diary (0).png", "icon-xo.png"},
              Case{2, {"Catch 30", "0/30", "Reward: 100"}, "fish-diary (2).png", "xu1.png"},
              Case{3, {"Catch 3", "0/3", "Use 1 Stun", "0/1", "Reward: 1"}, "fish-diary (8).png", "icon-xo.png"},
-             Case{6, {"Catch 1", "0/1", "Fire 1 laser", "0/1", "Reward: 1"}, "fish-diary (11).png",
-                  "icon-xo.png"},
-             Case{8, {"Catch 50", "0/50", "Spend 300", "0/300", "Reward: 1"}, "fish-diary (3).png",
-                  "icon-xo.png"},
+             Case{6, {"Catch 1", "0/1", "Fire 1 laser", "0/1", "Reward: 1"}, "fish-diary (11).png", "icon-xo.png"},
+             Case{8, {"Catch 50", "0/50", "Spend 300", "0/300", "Reward: 1"}, "fish-diary (3).png", "icon-xo.png"},
          }) {
         SCOPED_TRACE(c.indexQuest);
         freshInstall();

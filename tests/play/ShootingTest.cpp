@@ -40,9 +40,10 @@ TEST_F(ShootingTest, EachShotCostsTheGunTypeAndSendsTheBulletOfItsType) {
         const char* net;
         float netScale;
     };
-    for (const Case& c : {Case{1, "bullet (1).png", "snare (1).png", 0.75f}, Case{3, "bullet (2).png", "snare (1).png", 0.85f},
-                          Case{5, "bullet (2).png", "snare (1).png", 0.95f}, Case{6, "bullet (3).png", "snare (2).png", 1.f},
-                          Case{9, "bullet (3).png", "snare (2).png", 1.f}}) {
+    for (const Case& c :
+         {Case{1, "bullet (1).png", "snare (1).png", 0.75f}, Case{3, "bullet (2).png", "snare (1).png", 0.85f},
+          Case{5, "bullet (2).png", "snare (1).png", 0.95f}, Case{6, "bullet (3).png", "snare (2).png", 1.f},
+          Case{9, "bullet (3).png", "snare (2).png", 1.f}}) {
         SCOPED_TRACE(c.type);
         freshInstall();
         quietStore();
@@ -117,19 +118,34 @@ TEST_F(ShootingTest, CatchChanceFollowsTheKindTypeDamageAndEscapes) {
         float chance;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 8}, {1, 5, 1, 0, 28}, {1, 9, 1, 0, 48},  {4, 1, 1, 0, 5},  {4, 5, 1, 0, 25},
-        {4, 9, 1, 0, 45}, {5, 1, 1, 0, 1}, {5, 5, 1, 0, 5},   {5, 9, 1, 0, 9},  {8, 1, 1, 0, -3},
-        {8, 5, 1, 0, 1},  {8, 9, 1, 0, 5}, {13, 9, 1, 0, 0},  {13, 1, 1, 0, -8},
+        {1, 1, 1, 0, 8},
+        {1, 5, 1, 0, 28},
+        {1, 9, 1, 0, 48},
+        {4, 1, 1, 0, 5},
+        {4, 5, 1, 0, 25},
+        {4, 9, 1, 0, 45},
+        {5, 1, 1, 0, 1},
+        {5, 5, 1, 0, 5},
+        {5, 9, 1, 0, 9},
+        {8, 1, 1, 0, -3},
+        {8, 5, 1, 0, 1},
+        {8, 9, 1, 0, 5},
+        {13, 9, 1, 0, 0},
+        {13, 1, 1, 0, -8},
         // Damage levels: +1 a level for kinds 1-4, +0.2 above.
-        {1, 1, 2, 0, 9},  {13, 9, 2, 0, 0.2f}, {6, 1, 11, 0, 2},
+        {1, 1, 2, 0, 9},
+        {13, 9, 2, 0, 0.2f},
+        {6, 1, 11, 0, 2},
         // Every 4 escapes add one point; 3 add none.
-        {1, 1, 1, 3, 8},  {1, 1, 1, 4, 9},  {10, 2, 1, 9, -2},
+        {1, 1, 1, 3, 8},
+        {1, 1, 1, 4, 9},
+        {10, 2, 1, 9, -2},
         // The laser cannon's type, for a bullet still flying when it loads.
         {1, 10, 1, 0, 53},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type " << c.type << " damage " << c.damage
-                                        << " hits " << c.hits);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type " << c.type << " damage " << c.damage << " hits "
+                                        << c.hits);
         EXPECT_NEAR(GameScene::catchChance(c.kind, c.type, c.damage, c.hits), c.chance, 1e-5f);
     }
 }

@@ -31,9 +31,7 @@ protected:
     void tapCannon(int n) { tapNode(named(formatName("shop-cannon%d", n))); }
     void tapGood(int n) { tapNode(named(formatName("shop-good%d", n))); }
     static std::string text(eng::Label* label) { return label ? label->getString() : "<none>"; }
-    bool rowHasLock(int n) {
-        return findNamed(Dialogs::shopNodes(*scene)[n - 1].get(), "lock") != nullptr;
-    }
+    bool rowHasLock(int n) { return findNamed(Dialogs::shopNodes(*scene)[n - 1].get(), "lock") != nullptr; }
 };
 
 TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {

@@ -37,9 +37,9 @@ TEST_F(StagesTest, MoneyGainsRaiseTheLevelWithTheBannerAndThreeCoins) {
         float bar;
     };
     // Kind 1 pays 1, kind 4 pays 10, kind 11 pays 100.
-    for (const Case& c : {Case{1, 199, 1, 2, 0, 600, 0.f}, Case{1, 150, 4, 1, 160, 200, 80.f},
-                          Case{1, 188, 4, 1, 198, 200, 99.f}, Case{2, 590, 11, 3, 0, 1200, 0.f},
-                          Case{3, 1199, 4, 4, 0, 2000, 0.f}}) {
+    for (const Case& c :
+         {Case{1, 199, 1, 2, 0, 600, 0.f}, Case{1, 150, 4, 1, 160, 200, 80.f}, Case{1, 188, 4, 1, 198, 200, 99.f},
+          Case{2, 590, 11, 3, 0, 1200, 0.f}, Case{3, 1199, 4, 4, 0, 2000, 0.f}}) {
         SCOPED_TRACE(c.level * 10000 + c.exp);
         freshInstall();
         quietStore();

@@ -72,8 +72,8 @@ TEST_F(BatchTest, EachChangeOfTextureOrStencilStartsANewCallButAChangeOfBlendDoe
          2, 100},
         {"blend runs on one sheet",
          [&] {
-             for (int i = 0; i < 30; ++i) sheetSprite(i)->setBlendMode(i / 10 == 1 ? eng::BlendMode::Additive
-                                                                                 : eng::BlendMode::Normal);
+             for (int i = 0; i < 30; ++i)
+                 sheetSprite(i)->setBlendMode(i / 10 == 1 ? eng::BlendMode::Additive : eng::BlendMode::Normal);
          },
          1, 30},
         {"a clipping node in the middle",

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
-#include "engine/Image.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -184,8 +184,7 @@ TEST_F(BlendBatchTest, PicturesKnowWhetherEveryPixelIsOpaque) {
 }
 
 TEST_F(BlendBatchTest, AnOpaquePictureDrawnUnblendedCoversWhatIsBelowAndTranslucentOnesStillBlend) {
-    eng::RefPtr<eng::Texture2D> solid =
-        eng::Texture2D::createFromPixels(1, 1, {0, 0, 255, 255}, "solid blue");
+    eng::RefPtr<eng::Texture2D> solid = eng::Texture2D::createFromPixels(1, 1, {0, 0, 255, 255}, "solid blue");
     ASSERT_TRUE(solid->isOpaque());
     auto block = [&](eng::Texture2D* t, eng::Rect r, uint8_t opacity) {
         eng::Sprite* s = eng::Sprite::createWithTexture(t);
@@ -196,9 +195,9 @@ TEST_F(BlendBatchTest, AnOpaquePictureDrawnUnblendedCoversWhatIsBelowAndTransluc
         root_->addChild(s);
     };
     add(page_.red.get(), {0, 0, 64, 16});
-    block(solid.get(), {0, 0, 16, 16}, 255);         // opaque: blending off
-    block(solid.get(), {16, 0, 16, 16}, 128);        // the same picture faded: blended
-    add(page_.green.get(), {32, 0, 16, 16});         // the page after it: blended again
+    block(solid.get(), {0, 0, 16, 16}, 255);   // opaque: blending off
+    block(solid.get(), {16, 0, 16, 16}, 128);  // the same picture faded: blended
+    add(page_.green.get(), {32, 0, 16, 16});   // the page after it: blended again
     block(solid.get(), {48, 0, 16, 16}, 255);
     add(page_.green.get(), {48, 0, 16, 8}, eng::BlendMode::Additive);  // additive over the opaque one
     const Frame f = draw(root_, 64, 16);

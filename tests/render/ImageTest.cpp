@@ -25,9 +25,7 @@ std::vector<uint8_t> gradient(int w, int h) {
     return rgba;
 }
 
-std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "coralnest-render-" + name;
-}
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + "coralnest-render-" + name; }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -101,7 +101,10 @@ TEST_F(LabelTest, MissingGlyphsAreSkippedAndLoggedOnce) {
     label("##");
     EXPECT_EQ(log.count("U+0023"), 1);
     EXPECT_EQ(log.count("U+00E9"), 1);
-    eng::Label* broken = label(std::string("a\xff\xfe" "b", 4));  // invalid UTF-8 never crashes
+    eng::Label* broken =
+        label(std::string("a\xff\xfe"
+                          "b",
+                          4));  // invalid UTF-8 never crashes
     EXPECT_EQ(broken->getContentSize(), eng::Size(10, 10));
 }
 

@@ -84,8 +84,7 @@ TEST_F(ParticleTest, EmitsAtItsRateOnlyOnceRunningAndStaysWithinReach) {
     QuadRecorder recorder;
     p->visit(recorder, eng::Affine::identity(), 255);
     ASSERT_EQ(recorder.blends.size(), std::size_t(p->getParticleCount()));
-    for (std::size_t i = 0; i < recorder.blends.size(); ++i)
-        EXPECT_LE(recorder.centre(i).distance({400, 240}), 97.5f);
+    for (std::size_t i = 0; i < recorder.blends.size(); ++i) EXPECT_LE(recorder.centre(i).distance({400, 240}), 97.5f);
 }
 
 TEST_F(ParticleTest, ParticlesStayWhereTheyWereEmittedWhenTheEmitterMoves) {

@@ -51,8 +51,8 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
         renderer->endFrame();
         Frame f;
         ASSERT_TRUE(renderer->readPixels(f.rgba, f.width, f.height));
-        EXPECT_TRUE(near(f.atUp(8, 18), {0, 0, 0, 255}));      // red quadrant under the shade
-        EXPECT_TRUE(near(f.atUp(24, 18), {0, 255, 0, 255}));   // green, in the hole
+        EXPECT_TRUE(near(f.atUp(8, 18), {0, 0, 0, 255}));     // red quadrant under the shade
+        EXPECT_TRUE(near(f.atUp(24, 18), {0, 255, 0, 255}));  // green, in the hole
         EXPECT_TRUE(near(f.atUp(24, 6), {255, 255, 255, 255}));
         EXPECT_EQ(renderer->lastFrame().drawCalls, 3u);
         renderer.reset();

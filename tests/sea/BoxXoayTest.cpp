@@ -133,13 +133,13 @@ TEST_P(WheelStopSegment, ReportsTheSegmentUnderThePointer) {
 }
 
 // The pointer reads 360 - angle; boundaries and 360 itself pay segment 0.
-INSTANTIATE_TEST_SUITE_P(
-    Angles, WheelStopSegment,
-    ::testing::Values(StopCase{300, 0}, StopCase{254.5f, 1}, StopCase{255, 0}, StopCase{221, 1},
-                      StopCase{220, 0}, StopCase{220.9f, 0}, StopCase{219, 2}, StopCase{136, 2},
-                      StopCase{135, 0}, StopCase{134, 3}, StopCase{116, 3}, StopCase{115, 0},
-                      StopCase{114, 4}, StopCase{11, 4}, StopCase{10, 0}, StopCase{9, 5}, StopCase{1, 5},
-                      StopCase{0, 0}, StopCase{360, 0}, StopCase{369, 5}, StopCase{725.7f, 5}));
+INSTANTIATE_TEST_SUITE_P(Angles, WheelStopSegment,
+                         ::testing::Values(StopCase{300, 0}, StopCase{254.5f, 1}, StopCase{255, 0}, StopCase{221, 1},
+                                           StopCase{220, 0}, StopCase{220.9f, 0}, StopCase{219, 2}, StopCase{136, 2},
+                                           StopCase{135, 0}, StopCase{134, 3}, StopCase{116, 3}, StopCase{115, 0},
+                                           StopCase{114, 4}, StopCase{11, 4}, StopCase{10, 0}, StopCase{9, 5},
+                                           StopCase{1, 5}, StopCase{0, 0}, StopCase{360, 0}, StopCase{369, 5},
+                                           StopCase{725.7f, 5}));
 
 TEST_F(BoxXoayTest, ChestsShowExactlyOneVisibleTreasure) {
     BoxXoay* box = place(BoxXoay::createBoxKhoBau());

@@ -28,16 +28,17 @@ TEST_P(FishKindRows, RecordMatchesTheKindTable) {
 }
 
 // Kinds 7, 9 and 13 replay frames 1.. for dying; the others use the frames after swimming.
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FishKindRows,
-    ::testing::Values(KindRow{1, 1, 110, 12, 6, 8, 13}, KindRow{2, 4, 100, 12, 3, 7, 13},
-                      KindRow{3, 7, 90, 12, 3, 6, 13}, KindRow{4, 10, 90, 10, 3, 5, 11},
-                      KindRow{5, 15, 80, 11, 6, 1, 12}, KindRow{6, 20, 60, 12, 4, 0, 13},
-                      KindRow{7, 30, 50, 8, 3, -2, 1}, KindRow{8, 40, 40, 19, 5, -3, 20},
-                      KindRow{9, 50, 50, 6, 4, -4, 1}, KindRow{10, 60, 60, 8, 4, -5, 9},
-                      KindRow{11, 100, 60, 11, 5, -6, 12}, KindRow{12, 0, 60, 12, 4, -7, 13},
-                      KindRow{13, 0, 60, 14, 6, -8, 1}),
-    [](const ::testing::TestParamInfo<KindRow>& row) { return "kind" + std::to_string(row.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FishKindRows,
+                         ::testing::Values(KindRow{1, 1, 110, 12, 6, 8, 13}, KindRow{2, 4, 100, 12, 3, 7, 13},
+                                           KindRow{3, 7, 90, 12, 3, 6, 13}, KindRow{4, 10, 90, 10, 3, 5, 11},
+                                           KindRow{5, 15, 80, 11, 6, 1, 12}, KindRow{6, 20, 60, 12, 4, 0, 13},
+                                           KindRow{7, 30, 50, 8, 3, -2, 1}, KindRow{8, 40, 40, 19, 5, -3, 20},
+                                           KindRow{9, 50, 50, 6, 4, -4, 1}, KindRow{10, 60, 60, 8, 4, -5, 9},
+                                           KindRow{11, 100, 60, 11, 5, -6, 12}, KindRow{12, 0, 60, 12, 4, -7, 13},
+                                           KindRow{13, 0, 60, 14, 6, -8, 1}),
+                         [](const ::testing::TestParamInfo<KindRow>& row) {
+                             return "kind" + std::to_string(row.param.kind);
+                         });
 
 TEST(FishKindTableTest, UnknownKindFallsBackToKindOne) {
     EXPECT_EQ(&fishKindTable[0], &fishKindTable[1]);

@@ -29,7 +29,7 @@ float headingErrorToExit(const Fish& fish) {
 struct Transition {
     Phase to;
     eng::Vec2 position;
-    float radius;       // distance to the new circle's centre
+    float radius;  // distance to the new circle's centre
     float theLuc;
     float limitRotate;
     float scaleSpeed;
@@ -74,9 +74,8 @@ protected:
             const Phase now = phaseOf(*fish);
             if (now == phase) continue;
             phase = now;
-            route.transitions.push_back({now, fish->getPosition(),
-                                         fish->getPosition().distance(fish->getCenterPoint()), fish->getTheLuc(),
-                                         fish->getLimitRotate(), fish->getScaleSpeed(),
+            route.transitions.push_back({now, fish->getPosition(), fish->getPosition().distance(fish->getCenterPoint()),
+                                         fish->getTheLuc(), fish->getLimitRotate(), fish->getScaleSpeed(),
                                          fish->getSchedule()->getTimeScale(), headingErrorToExit(*fish)});
         }
         fish->removeFromParent();

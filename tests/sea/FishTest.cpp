@@ -104,8 +104,10 @@ TEST_F(FishTest, FishClockLeavesOtherNodesAlone) {
     eng::Node* other = eng::Node::create();
     scene()->addChild(other);
     bool fishDone = false, otherDone = false;
-    fish->runAction(eng::Sequence::create(eng::DelayTime::create(1.5f), eng::CallFunc::create([&] { fishDone = true; })));
-    other->runAction(eng::Sequence::create(eng::DelayTime::create(1.5f), eng::CallFunc::create([&] { otherDone = true; })));
+    fish->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.5f), eng::CallFunc::create([&] { fishDone = true; })));
+    other->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.5f), eng::CallFunc::create([&] { otherDone = true; })));
     advance(0.55f);
     EXPECT_TRUE(fishDone);  // 1.5 s on a clock running 3 times as fast
     EXPECT_FALSE(otherDone);

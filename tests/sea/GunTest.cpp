@@ -49,9 +49,9 @@ TEST_F(GunTest, TargetsAtEightyFiveDegreesOrMoreAreRefused) {
         float direction;
         bool fires;
     };
-    const Case cases[] = {{0, true},     {45, true},     {84, true},     {84.9f, true},  {85.1f, false},
-                          {90, false},   {120, false},   {170, false},   {-45, true},    {-84.9f, true},
-                          {-85.1f, true}, {-90, true},   {-150, true},   {-179, true}};
+    const Case cases[] = {{0, true},      {45, true},   {84, true},   {84.9f, true}, {85.1f, false},
+                          {90, false},    {120, false}, {170, false}, {-45, true},   {-84.9f, true},
+                          {-85.1f, true}, {-90, true},  {-150, true}, {-179, true}};
     for (const Case& c : cases) {
         fired.clear();
         const eng::Vec2 target = TERNMath::getPointInCircle(400, 40, 200, c.direction);

@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         testing_support::resetEngine();
         eng::FileUtils::instance().addSearchPath(CORALNEST_ASSETS_DIR);
-        for (const char* sheet : {"shop-game.plist", "box-event.plist", "game-menu.plist", "fish-list1.plist",
-                                  "fish-list2.plist"}) {
+        for (const char* sheet :
+             {"shop-game.plist", "box-event.plist", "game-menu.plist", "fish-list1.plist", "fish-list2.plist"}) {
             ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet)) << sheet;
         }
         eng::setLogSink([this](const std::string& line) {

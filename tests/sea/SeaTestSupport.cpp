@@ -18,17 +18,11 @@ void SeaTest::SetUp() {
     frames(1);
 }
 
-void SeaTest::TearDown() {
-    testing_support::resetEngine();
-}
+void SeaTest::TearDown() { testing_support::resetEngine(); }
 
-void SeaTest::advance(float seconds) {
-    frames(int(std::lround(seconds / kFrame)));
-}
+void SeaTest::advance(float seconds) { frames(int(std::lround(seconds / kFrame))); }
 
-void SeaTest::frames(int count) {
-    testing_support::stepFrames(count, kFrame);
-}
+void SeaTest::frames(int count) { testing_support::stepFrames(count, kFrame); }
 
 eng::SpriteFrame* SeaTest::frame(const std::string& name) {
     return eng::SpriteFrameCache::instance().getSpriteFrameByName(name);

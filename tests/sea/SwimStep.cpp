@@ -43,8 +43,8 @@ SwimResult swimStep(Fish& fish, float dt) {
     }
 
     if (fish.getTheLuc() > 0.f && !fish.isFindWay()) {
-        const eng::Vec2 next = TERNSupport::changeDestiny(position.x, position.y, fish.getEndPoint().x,
-                                                          fish.getEndPoint().y, step);
+        const eng::Vec2 next =
+            TERNSupport::changeDestiny(position.x, position.y, fish.getEndPoint().x, fish.getEndPoint().y, step);
         const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
         if (!fish.isRotating() && fish.getRotation() != angle) turnTo(fish, angle);
         flipFor(fish, next);
@@ -58,7 +58,8 @@ SwimResult swimStep(Fish& fish, float dt) {
     const float r = position.distance(centre);
     const float angleStep = float(double(step) * 180.0 / 3.141592653589793 / double(r));
     const float current = TERNMath::getDirectionByRotate(centre.x, centre.y, position.x, position.y);
-    const eng::Vec2 next = TERNMath::getPointInCircle(centre.x, centre.y, r, float(fish.getSide()) * angleStep + current);
+    const eng::Vec2 next =
+        TERNMath::getPointInCircle(centre.x, centre.y, r, float(fish.getSide()) * angleStep + current);
     const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
     flipFor(fish, next);
     if (!fish.isRotating() && fish.getRotation() != angle && std::fabs(fish.getRotation() - angle) >= 5.f) {

@@ -40,24 +40,17 @@ TEST_P(QuestTable, TargetsAndRewardMatchTheRow) {
 // Pass c: 1 for 0..10, 2 for 11..21, 19 for 198..208, 20 from 209 on.
 INSTANTIATE_TEST_SUITE_P(
     Quests, QuestTable,
-    ::testing::Values(QuestRow{0, {{60, 1, 1}}, 1, false},
-                      QuestRow{1, {{30, 3, 1}}, 100, true},
-                      QuestRow{2, {{3, 9, 1}, {1, 3, 2}}, 1, false},
-                      QuestRow{3, {{40, 2, 1}, {1, 2, 2}}, 100, true},
-                      QuestRow{4, {{1, 13, 1}, {1, 1, 2}}, 1, false},
-                      QuestRow{5, {{1, 12, 1}, {1, 1, 3}}, 1, false},
-                      QuestRow{6, {{5, 8, 1}, {10, 7, 1}}, 200, true},
-                      QuestRow{7, {{50, 4, 1}, {300, 7, 4}}, 1, false},
-                      QuestRow{8, {{30, 5, 1}, {30, 6, 1}}, 1, false},
-                      QuestRow{9, {{2, 13, 1}, {2, 12, 1}}, 499, true},
-                      QuestRow{10, {{10, 10, 1}, {5, 11, 1}}, 1, false},
-                      QuestRow{11, {{120, 1, 1}}, 1, false},
+    ::testing::Values(QuestRow{0, {{60, 1, 1}}, 1, false}, QuestRow{1, {{30, 3, 1}}, 100, true},
+                      QuestRow{2, {{3, 9, 1}, {1, 3, 2}}, 1, false}, QuestRow{3, {{40, 2, 1}, {1, 2, 2}}, 100, true},
+                      QuestRow{4, {{1, 13, 1}, {1, 1, 2}}, 1, false}, QuestRow{5, {{1, 12, 1}, {1, 1, 3}}, 1, false},
+                      QuestRow{6, {{5, 8, 1}, {10, 7, 1}}, 200, true}, QuestRow{7, {{50, 4, 1}, {300, 7, 4}}, 1, false},
+                      QuestRow{8, {{30, 5, 1}, {30, 6, 1}}, 1, false}, QuestRow{9, {{2, 13, 1}, {2, 12, 1}}, 499, true},
+                      QuestRow{10, {{10, 10, 1}, {5, 11, 1}}, 1, false}, QuestRow{11, {{120, 1, 1}}, 1, false},
                       QuestRow{20, {{4, 13, 1}, {4, 12, 1}}, 999, true},
                       // 208 = 18 * 11 + 10: pattern 10 on pass 19.
                       QuestRow{208, {{190, 10, 1}, {95, 11, 1}}, 19, false},
                       // 209 = 19 * 11: pattern 0 on pass 20, the reward stays 1 coin.
-                      QuestRow{209, {{1200, 1, 1}}, 1, false},
-                      QuestRow{215, {{100, 8, 1}, {200, 7, 1}}, 4000, true},
+                      QuestRow{209, {{1200, 1, 1}}, 1, false}, QuestRow{215, {{100, 8, 1}, {200, 7, 1}}, 4000, true},
                       QuestRow{216, {{1000, 4, 1}, {6000, 7, 4}}, 20, false},
                       QuestRow{229, {{40, 13, 1}, {40, 12, 1}}, 9999, true},
                       // Far beyond the cap the pass stays 20: 1000000 = 90909 * 11 + 1.

@@ -31,17 +31,16 @@ TEST_P(WheelSegmentAt, StrictIntervalsAndSegmentZeroOtherwise) {
     EXPECT_EQ(wheelSegmentAt(GetParam().a), GetParam().segment) << "a = " << GetParam().a;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, WheelSegmentAt,
-    ::testing::Values(
-        // Inside each segment.
-        SegmentCase{1, 0}, SegmentCase{104.5f, 0}, SegmentCase{106, 1}, SegmentCase{139, 1},
-        SegmentCase{141, 2}, SegmentCase{224, 2}, SegmentCase{226, 3}, SegmentCase{244, 3},
-        SegmentCase{246, 4}, SegmentCase{349, 4}, SegmentCase{351, 5}, SegmentCase{359.9f, 5},
-        // Every boundary matches nothing and pays segment 0, as does 360 (angle 0).
-        SegmentCase{0, 0}, SegmentCase{105, 0}, SegmentCase{140, 0}, SegmentCase{225, 0},
-        SegmentCase{245, 0}, SegmentCase{350, 0}, SegmentCase{360, 0},
-        // Out of range.
-        SegmentCase{-3, 0}, SegmentCase{400, 0}));
+INSTANTIATE_TEST_SUITE_P(Angles, WheelSegmentAt,
+                         ::testing::Values(
+                             // Inside each segment.
+                             SegmentCase{1, 0}, SegmentCase{104.5f, 0}, SegmentCase{106, 1}, SegmentCase{139, 1},
+                             SegmentCase{141, 2}, SegmentCase{224, 2}, SegmentCase{226, 3}, SegmentCase{244, 3},
+                             SegmentCase{246, 4}, SegmentCase{349, 4}, SegmentCase{351, 5}, SegmentCase{359.9f, 5},
+                             // Every boundary matches nothing and pays segment 0, as does 360 (angle 0).
+                             SegmentCase{0, 0}, SegmentCase{105, 0}, SegmentCase{140, 0}, SegmentCase{225, 0},
+                             SegmentCase{245, 0}, SegmentCase{350, 0}, SegmentCase{360, 0},
+                             // Out of range.
+                             SegmentCase{-3, 0}, SegmentCase{400, 0}));
 
 }  // namespace

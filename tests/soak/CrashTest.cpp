@@ -82,9 +82,19 @@ TEST(CrashSafety, KilledAtRandomTheGameAlwaysRestartsFromACompletedSave) {
     for (int i = 0; i < kills; ++i) {
         const std::string log = dir.file("save-" + std::to_string(i) + ".log");
         const bool killOnSave = i % 3 == 2;
-        std::vector<std::string> args = {"--no-render", "--autoplay", "--sandbox-store", "--seed",
-                                         std::to_string(1000 + i), "--date", "5/1/2016", "--data-dir", data,
-                                         "--save-log", log, "--start", i % 4 == 0 ? "home" : "play"};
+        std::vector<std::string> args = {"--no-render",
+                                         "--autoplay",
+                                         "--sandbox-store",
+                                         "--seed",
+                                         std::to_string(1000 + i),
+                                         "--date",
+                                         "5/1/2016",
+                                         "--data-dir",
+                                         data,
+                                         "--save-log",
+                                         log,
+                                         "--start",
+                                         i % 4 == 0 ? "home" : "play"};
         std::map<std::string, std::optional<std::string>> env = kEnv;
         // Each logged group then waits a moment before it lands: the kill falls inside a save.
         if (killOnSave) env["CORALNEST_SAVE_LOG_PAUSE_US"] = "20000";
@@ -99,10 +109,12 @@ TEST(CrashSafety, KilledAtRandomTheGameAlwaysRestartsFromACompletedSave) {
                     std::this_thread::sleep_for(std::chrono::microseconds(100));
                 ++onSave;
             } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(60, 500)(rng)));
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(std::uniform_int_distribution<int>(60, 500)(rng)));
             }
             game.signal(SIGKILL);
-            EXPECT_EQ(game.wait(), -1) << "run " << i << " ended before it was killed:\n" << readText(dir.file("err.txt"));
+            EXPECT_EQ(game.wait(), -1) << "run " << i << " ended before it was killed:\n"
+                                       << readText(dir.file("err.txt"));
         }
 
         const SavedState now = dumpOf(data);
@@ -119,15 +131,17 @@ TEST(CrashSafety, KilledAtRandomTheGameAlwaysRestartsFromACompletedSave) {
             ++beforeLast;
         } else {
             FAIL() << "run " << i << " (" << n << " saves logged): the saved game is not the one of a completed save.\n"
-                   << "differences from the last logged save:\n" << difference(now, all);
+                   << "differences from the last logged save:\n"
+                   << difference(now, all);
         }
         const std::string spacing = checkSpacing(saveLog);
         EXPECT_TRUE(spacing.empty()) << "run " << i << ": " << spacing;
         verified = now;
     }
-    std::printf("%d kills (%d right after a save was logged): %d restarted from the last logged save, %d from the one "
-                "before it, %d from a last save that changed nothing; %d saves in all\n",
-                kills, onSave, atEnd, beforeLast, either, saves);
+    std::printf(
+        "%d kills (%d right after a save was logged): %d restarted from the last logged save, %d from the one "
+        "before it, %d from a last save that changed nothing; %d saves in all\n",
+        kills, onSave, atEnd, beforeLast, either, saves);
     // The runs did play: progress was saved along the way.
     EXPECT_GT(saves, kills);
     EXPECT_GT(beforeLast, 0) << "kills inside a save restart from the save before it";

@@ -97,7 +97,8 @@ std::string difference(const SavedState& a, const SavedState& b) {
         return it == s.end() ? std::string("(missing)") : it->second.first + " " + it->second.second;
     };
     for (const auto& [key, typed] : a)
-        if (b.find(key) == b.end() || b.at(key) != typed) out += "  " + key + ": " + show(a, key) + " vs " + show(b, key) + "\n";
+        if (b.find(key) == b.end() || b.at(key) != typed)
+            out += "  " + key + ": " + show(a, key) + " vs " + show(b, key) + "\n";
     for (const auto& [key, typed] : b)
         if (a.find(key) == a.end()) out += "  " + key + ": (missing) vs " + show(b, key) + "\n";
     return out.empty() ? "  (none)\n" : out;

@@ -27,7 +27,7 @@ struct Tick {
 struct SaveLog {
     std::vector<SaveGroup> groups;  // complete lines only: a cut last line never landed
     std::vector<Tick> ticks;
-    bool cutLine = false;           // the file ended inside a line
+    bool cutLine = false;  // the file ended inside a line
 };
 
 SaveLog parseSaveLog(const std::string& text);

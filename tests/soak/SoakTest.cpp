@@ -25,14 +25,13 @@ long framesWanted() {
     return n && std::atol(n) > 0 ? std::atol(n) : 36000;
 }
 
-
 TEST(Soak, TenMinutesOfPlayStayBoundedAndTheMoneyLedgerBalances) {
     TempDir dir;
     const long frames = framesWanted();
-    const RunResult r = runGame({"--no-render", "--autoplay", "--sandbox-store", "--frames", std::to_string(frames),
-                                 "--seed", "777", "--date", "5/1/2016", "--data-dir", dir.file("d"), "--soak-report",
-                                 dir.file("report.txt")},
-                                {{"SDL_AUDIODRIVER", "dummy"}});
+    const RunResult r =
+        runGame({"--no-render", "--autoplay", "--sandbox-store", "--frames", std::to_string(frames), "--seed", "777",
+                 "--date", "5/1/2016", "--data-dir", dir.file("d"), "--soak-report", dir.file("report.txt")},
+                {{"SDL_AUDIODRIVER", "dummy"}});
     // A sanitizer report or a leak ends the run with a failure status too.
     EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 20000 ? r.err.size() - 20000 : 0);
     for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer"})

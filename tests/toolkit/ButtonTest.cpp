@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "ToolkitFixture.h"
 #include "toolkit/TabButton.h"
 #include "toolkit/WButtonSprite.h"
-#include "ToolkitFixture.h"
 
 namespace {
 
@@ -133,8 +133,8 @@ TEST_F(ButtonTest, NonSwallowingDragRule) {
 struct ScaleEffectCase {
     int type;
     float value;
-    float pressed;                 // times the base scale, once the press has run
-    std::vector<float> release;    // times the base scale at 0.1, 0.18, 0.24 and 0.27 s after release
+    float pressed;               // times the base scale, once the press has run
+    std::vector<float> release;  // times the base scale at 0.1, 0.18, 0.24 and 0.27 s after release
 };
 
 TEST_F(ButtonTest, ScaleEffects) {
@@ -244,9 +244,9 @@ TEST_F(TabButtonTest, Segments) {
         std::vector<int> expected;
     };
     const SegmentCase cases[] = {
-        {360.f, {1}},   // the left edge itself
+        {360.f, {1}},                              // the left edge itself
         {361.f, {0}}, {399.f, {0}}, {400.f, {1}},  // the centre belongs to the right
-        {420.f, {1}}, {440.f, {1}}, {441.f, {}}, {300.f, {}},
+        {420.f, {1}}, {440.f, {1}}, {441.f, {}},  {300.f, {}},
     };
     for (const SegmentCase& c : cases) {
         segments.clear();

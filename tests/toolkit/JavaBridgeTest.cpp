@@ -3,6 +3,7 @@
 #include <climits>
 #include <thread>
 
+#include "ToolkitFixture.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "toolkit/DesktopJavaBackend.h"
@@ -11,7 +12,6 @@
 #include "toolkit/Utf16.h"
 #include "toolkit/WHelperAndroid.h"
 #include "toolkit/WJavaReceiver.h"
-#include "ToolkitFixture.h"
 
 namespace {
 
@@ -246,9 +246,11 @@ TEST(Utf16, RoundTripAndRepair) {
     for (const std::string& t : texts) EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(t)), t);
     EXPECT_EQ(utf8ToUtf16("\xf0\x9f\x90\x9f").size(), 2u);  // a surrogate pair
     // Broken bytes become U+FFFD, the rest survives.
-    EXPECT_EQ(utf8ToUtf16("a\xff" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+    EXPECT_EQ(utf8ToUtf16("a\xff"
+                          "b"),
+              (std::u16string{u'a', 0xFFFD, u'b'}));
     EXPECT_EQ(utf8ToUtf16("a\xe1\x80"), (std::u16string{u'a', 0xFFFD}));
-    EXPECT_EQ(utf8ToUtf16("\xc0\x80"), (std::u16string{0xFFFD}));  // overlong NUL
+    EXPECT_EQ(utf8ToUtf16("\xc0\x80"), (std::u16string{0xFFFD}));           // overlong NUL
     EXPECT_EQ(utf16ToUtf8(std::u16string{0xD800, u'x'}), "\xef\xbf\xbdx");  // lone surrogate
 }
 

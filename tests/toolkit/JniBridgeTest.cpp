@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ToolkitFixture.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "support/TestSupport.h"
@@ -19,7 +20,6 @@
 #include "toolkit/JniJavaBackend.h"
 #include "toolkit/WHelperAndroid.h"
 #include "toolkit/WJavaReceiver.h"
-#include "ToolkitFixture.h"
 
 namespace {
 
@@ -154,11 +154,12 @@ protected:
 };
 
 TEST_F(JniBridgeTest, EveryOutboundMethodArrives) {
-    for (const char* method : {"hideAdmob", "showAdmob", "showPopup"}) bridge().callFunctionToJava(kJavaBridgeClass, method);
+    for (const char* method : {"hideAdmob", "showAdmob", "showPopup"})
+        bridge().callFunctionToJava(kJavaBridgeClass, method);
     bridge().callFunctionToJava(kJavaBridgeClass, "showTopUp", 1, 3);
-    for (const char* method : {"getFreeCoin", "voteGame", "moreGame"}) bridge().callFunctionToJava(kJavaBridgeClass, method);
-    EXPECT_EQ(recorded(),
-              "hideAdmob();showAdmob();showPopup();showTopUp(1,3);getFreeCoin();voteGame();moreGame()");
+    for (const char* method : {"getFreeCoin", "voteGame", "moreGame"})
+        bridge().callFunctionToJava(kJavaBridgeClass, method);
+    EXPECT_EQ(recorded(), "hideAdmob();showAdmob();showPopup();showTopUp(1,3);getFreeCoin();voteGame();moreGame()");
     EXPECT_FALSE(env()->ExceptionCheck());
 }
 

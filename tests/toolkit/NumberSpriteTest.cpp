@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/NumberSprite.h"
 #include "ToolkitFixture.h"
+#include "toolkit/NumberSprite.h"
 
 namespace {
 
@@ -61,10 +61,8 @@ TEST_F(NumberSpriteTest, PlainForm) {
         std::vector<int> frames;
     };
     const PlainCase cases[] = {
-        {9, 1234.f, {1, 2, 3, 4}},
-        {5, 1234567.f, {1, 2, 3, 4, 5}},  // only the leading characters fit
-        {9, 99.9f, {9, 9}},
-        {3, 0.f, {0}},
+        {9, 1234.f, {1, 2, 3, 4}}, {5, 1234567.f, {1, 2, 3, 4, 5}},  // only the leading characters fit
+        {9, 99.9f, {9, 9}},        {3, 0.f, {0}},
         {4, 1000.f, {1, 0, 0, 0}},
     };
     for (const PlainCase& c : cases) {
@@ -126,10 +124,10 @@ TEST_F(NumberSpriteTest, TwoNumberForm) {
         std::vector<int> frames;
     };
     const TwoCase cases[] = {
-        {9, 3, 7, {4, 11, 1, 8}},           // "3", separator, "0", "7"
+        {9, 3, 7, {4, 11, 1, 8}},  // "3", separator, "0", "7"
         {9, 12, 34, {2, 3, 11, 4, 5}},
         {9, 5, 100, {6, 11, 2, 1, 1}},
-        {2, 3, 7, {4, 11}},                 // no room left for the second number
+        {2, 3, 7, {4, 11}},  // no room left for the second number
         {1, 3, 7, {4}},
     };
     for (const TwoCase& c : cases) {

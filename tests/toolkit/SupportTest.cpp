@@ -3,13 +3,13 @@
 #include <climits>
 #include <cmath>
 
+#include "ToolkitFixture.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/TERNMath.h"
 #include "toolkit/TERNSupport.h"
 #include "toolkit/WSupport.h"
-#include "ToolkitFixture.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using toolkit_test::ToolkitTest;
 
 TEST(MoneyText, Dots) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234567", "1.234.567"}, {"123456", "123.456"}, {"123", "123"}, {"", ""},
+        {"1234567", "1.234.567"}, {"123456", "123.456"}, {"123", "123"},    {"", ""},
         {"1234", "1.234"},        {"12", "12"},          {"abcd", "a.bcd"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(TERNSupport::getMoneyDot(in), out) << in;
@@ -42,9 +42,15 @@ TEST(MoneyText, Short) {
 
 TEST(MoneyText, Abbreviated) {
     const std::pair<unsigned, const char*> cases[] = {
-        {0u, "0"},          {9999u, "9999"},         {10005u, "10K"},
-        {10050u, "10.05K"}, {12345u, "12.34K"},      {1234567u, "1234.56K"},
-        {123456789u, "123.45M"}, {10000000u, "10M"}, {4294967295u, "4294.96M"},
+        {0u, "0"},
+        {9999u, "9999"},
+        {10005u, "10K"},
+        {10050u, "10.05K"},
+        {12345u, "12.34K"},
+        {1234567u, "1234.56K"},
+        {123456789u, "123.45M"},
+        {10000000u, "10M"},
+        {4294967295u, "4294.96M"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(WSupport::convertMoneyAndAddText(in), out) << in;
 }
@@ -71,15 +77,10 @@ TEST(Strings, ReplaceString) {
         const char* result;
     };
     const Case cases[] = {
-        {"aaa", "a", "b", -1, "bbb"},
-        {"aa", "a", "aa", -1, "aaaa"},   // an inserted "to" is not searched again
-        {"aaa", "a", "b", 2, "bba"},
-        {"a", "a", "ab", 2, "abb"},      // each counted replacement searches from the start
-        {"abc", "", "x", -1, "abc"},
-        {"abc", "", "x", 3, "abc"},
-        {"abc", "z", "x", -1, "abc"},
-        {"abab", "ab", "", -1, ""},
-        {"aaa", "a", "b", 0, "aaa"},
+        {"aaa", "a", "b", -1, "bbb"}, {"aa", "a", "aa", -1, "aaaa"},  // an inserted "to" is not searched again
+        {"aaa", "a", "b", 2, "bba"},  {"a", "a", "ab", 2, "abb"},  // each counted replacement searches from the start
+        {"abc", "", "x", -1, "abc"},  {"abc", "", "x", 3, "abc"},    {"abc", "z", "x", -1, "abc"},
+        {"abab", "ab", "", -1, ""},   {"aaa", "a", "b", 0, "aaa"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -130,14 +131,13 @@ struct BearingCase {
     float degrees;
 };
 const BearingCase kBearings[] = {
-    {0, 0, 0, 10, 0.f},      {0, 0, 10, 0, 90.f},   {0, 0, -10, 0, -90.f}, {0, 0, 0, -10, 180.f},
-    {0, 0, 10, 10, 45.f},    {5, 5, 5, 5, 0.f},     {100, 100, 90, 90, -135.f},
+    {0, 0, 0, 10, 0.f},   {0, 0, 10, 0, 90.f}, {0, 0, -10, 0, -90.f},      {0, 0, 0, -10, 180.f},
+    {0, 0, 10, 10, 45.f}, {5, 5, 5, 5, 0.f},   {100, 100, 90, 90, -135.f},
 };
 
 TEST(Geometry, Bearings) {
     for (const BearingCase& c : kBearings) {
-        EXPECT_NEAR(WSupport::getDirectionByRotate(c.x1, c.y1, c.x2, c.y2), c.degrees, 1e-4f)
-            << c.x2 << "," << c.y2;
+        EXPECT_NEAR(WSupport::getDirectionByRotate(c.x1, c.y1, c.x2, c.y2), c.degrees, 1e-4f) << c.x2 << "," << c.y2;
         EXPECT_NEAR(WSupport::getDirectionByRotate(eng::Vec2(c.x1, c.y1), eng::Vec2(c.x2, c.y2)), c.degrees, 1e-4f);
         EXPECT_NEAR(TERNMath::getDirectionByRotate(c.x1, c.y1, c.x2, c.y2), c.degrees, 1e-4f);
     }
@@ -161,12 +161,12 @@ TEST(Geometry, PointsOnCircles) {
     const eng::Vec2 centre(37.f, -12.f);
     for (const eng::Vec2& p : {eng::Vec2(100.f, 3.f), eng::Vec2(-40.f, -90.f), eng::Vec2(37.f, 400.f)}) {
         const float r = TERNMath::countDistance(centre.x, centre.y, p.x, p.y);
-        const eng::Vec2 back = TERNMath::getPointInCircle(
-            centre.x, centre.y, r, TERNMath::getDirectionByRotate(centre.x, centre.y, p.x, p.y));
+        const eng::Vec2 back = TERNMath::getPointInCircle(centre.x, centre.y, r,
+                                                          TERNMath::getDirectionByRotate(centre.x, centre.y, p.x, p.y));
         EXPECT_NEAR(back.x, p.x, 1e-3f);
         EXPECT_NEAR(back.y, p.y, 1e-3f);
-        const eng::Vec2 back2 =
-            WSupport::getPointInCircle(centre, WSupport::countDistance(centre, p), WSupport::getDirectionByRotate(centre, p));
+        const eng::Vec2 back2 = WSupport::getPointInCircle(centre, WSupport::countDistance(centre, p),
+                                                           WSupport::getDirectionByRotate(centre, p));
         EXPECT_NEAR(back2.x, p.x, 1e-3f);
         EXPECT_NEAR(back2.y, p.y, 1e-3f);
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/WScene.h"
 #include "ToolkitFixture.h"
+#include "toolkit/WScene.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ protected:
     eng::RefPtr<ProbeScene> scene;
 };
 
-TEST_F(WSceneTest, InitGivesNoContentSize) {
-    EXPECT_EQ(scene->getContentSize(), eng::Size(0.f, 0.f));
-}
+TEST_F(WSceneTest, InitGivesNoContentSize) { EXPECT_EQ(scene->getContentSize(), eng::Size(0.f, 0.f)); }
 
 TEST_F(WSceneTest, OneTouchListenerAtATime) {
     const std::size_t before = dispatcher().listenerCount();
@@ -109,8 +107,8 @@ TEST_F(WSceneTest, BackKeyOnceAndOnlyOnRelease) {
         int backs;
     };
     const KeyCase cases[] = {
-        {eng::KeyCode::Back, false, 1},       {eng::KeyCode::Escape, false, 1}, {eng::KeyCode::ScrollLock, false, 1},
-        {eng::KeyCode::Back, true, 0},        {eng::KeyCode::Enter, false, 0},  {eng::KeyCode::Backspace, false, 0},
+        {eng::KeyCode::Back, false, 1}, {eng::KeyCode::Escape, false, 1}, {eng::KeyCode::ScrollLock, false, 1},
+        {eng::KeyCode::Back, true, 0},  {eng::KeyCode::Enter, false, 0},  {eng::KeyCode::Backspace, false, 0},
     };
     for (const KeyCase& c : cases) {
         scene->backs = 0;

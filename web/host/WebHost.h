@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
-namespace host { struct RunContext; }
+namespace host {
+struct RunContext;
+}
 
 namespace web {
 

@@ -117,9 +117,7 @@ void handleBrowserEvent(host::RunContext& c, const SDL_Event& e) {
             if (host::isBackKey(e.key.keysym.sym) && !c.session->inBackground())
                 c.session->apply(c.frame, eng::ScriptEvent::Kind::KeyBack);
             break;
-        default:
-            host::handlePointerEvent(c, e);
-            break;
+        default: host::handlePointerEvent(c, e); break;
     }
 }
 
