@@ -1,6 +1,7 @@
 // The cannon bar's captions: what a shot costs, and what the countdown beside
 // the gold balance counts down to.
 
+#include "CatalogueTexts.h"
 #include "PlayTestSupport.h"
 
 #include <string>
@@ -41,7 +42,7 @@ TEST_F(BarCaptionsTest, TheShotCostFollowsTheCannonAndIsWhatAShotCharges) {
     for (int type = 1; type <= 9; ++type) {
         SCOPED_TRACE(type);
         ASSERT_EQ(Access::gun(s)->getType(), type);
-        EXPECT_EQ(Access::shotCostLabel(s)->getString(), std::to_string(type) + " a shot");
+        EXPECT_EQ(Access::shotCostLabel(s)->getString(), catalogueText("label-shot", {type}));
         const int before = Access::money(s);
         tap({400, 300});
         EXPECT_EQ(before - Access::money(s), type) << "the caption tells what the shot took";
@@ -50,13 +51,13 @@ TEST_F(BarCaptionsTest, TheShotCostFollowsTheCannonAndIsWhatAShotCharges) {
         tap(worldCentre(findNamed(&s, "cannon-up")));
         advance(1.f);
     }
-    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "1 a shot") << "wrapped round to cannon 1";
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), catalogueText("label-shot", {1})) << "wrapped round to cannon 1";
 
     Access::power(s) = 1000;
     s.changeGun(Gun::kLaserType);
-    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "Laser: free");
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), catalogueText("label-shot-free"));
     s.changeGun(0);
-    EXPECT_EQ(Access::shotCostLabel(s)->getString(), "1 a shot");
+    EXPECT_EQ(Access::shotCostLabel(s)->getString(), catalogueText("label-shot", {1}));
 }
 
 TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStandsStill) {
@@ -65,10 +66,10 @@ TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStands
         std::string caption;
     };
     const Case cases[] = {
-        {150, 200, "+1 gold in"},
-        {199, 200, "+1 gold in"},
-        {200, 200, "refill below 200"},
-        {5000, 275, "refill below 275"},
+        {150, 200, catalogueText("label-refill")},
+        {199, 200, catalogueText("label-refill")},
+        {200, 200, catalogueText("label-refill-idle", {200})},
+        {5000, 275, catalogueText("label-refill-idle", {275})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -86,19 +87,19 @@ TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStands
     quietStore();
     saved::kMoney.set(201);
     GameScene& s = start();
-    EXPECT_EQ(Access::refillCaption(s)->getString(), "refill below 200");
+    EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill-idle", {200}));
     tap({400, 300});
     tap({300, 300});
     frames(1);
     EXPECT_EQ(Access::money(s), 199);
-    EXPECT_EQ(Access::refillCaption(s)->getString(), "+1 gold in");
+    EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill"));
     advance(10.5f);
     EXPECT_EQ(Access::money(s), 200);
-    EXPECT_EQ(Access::refillCaption(s)->getString(), "refill below 200");
+    EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill-idle", {200}));
     // A higher threshold from the shop shows at once.
     Access::moneyRebornOf(s) = 225;
     frames(1);
-    EXPECT_EQ(Access::refillCaption(s)->getString(), "+1 gold in");
+    EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The first-play guide, played through by touches from the first start to its end.
 
+#include "CatalogueTexts.h"
 #include "PlayTwoSupport.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ TEST_F(GuideTest, TheFirstPlayWalksThroughNetsCannonAndBombToTheNewSea) {
     EXPECT_EQ(shadeShows("circle-guide.png"), 1);
     EXPECT_EQ(shadeShows("arrow-guide.png"), 1);
     EXPECT_EQ(Dialogs::guideStencil(s)->getChildrenCount(), 1u);
-    EXPECT_EQ(hint(), "Tap the sea to throw a net over two fish");
+    EXPECT_EQ(hint(), catalogueText("str-guide1"));
     std::vector<Fish*> fish = guideFish();
     ASSERT_EQ(fish.size(), 3u);
     for (Fish* f : fish) {
@@ -90,13 +91,13 @@ TEST_F(GuideTest, TheFirstPlayWalksThroughNetsCannonAndBombToTheNewSea) {
     EXPECT_FALSE(lead->isDead());
     EXPECT_EQ(Access::money(s), 507);
     EXPECT_EQ(Access::guideStep(s), 3);
-    EXPECT_EQ(hint(), "Well done! Let the others swim away");
+    EXPECT_EQ(hint(), catalogueText("str-guide2"));
     EXPECT_FALSE(lead->isStop());
 
     // Step 3 once the last one has swum off: the spotlight on the cannon buttons.
     ASSERT_TRUE(runUntil([&] { return Access::guideStep(s) == 4; }, 20.f));
     EXPECT_FALSE(lead->isVisible());
-    EXPECT_EQ(hint(), "Tap here to change your cannon");
+    EXPECT_EQ(hint(), catalogueText("str-guide3"));
     EXPECT_EQ(shadeShows("circle-guide.png"), 1);
     tap({400, 300});
     EXPECT_EQ(Access::money(s), 507);

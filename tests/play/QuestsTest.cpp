@@ -1,6 +1,7 @@
 // The quest in progress: its dialog, what counts toward it, its reward and
 // the quest that follows.
 
+#include "CatalogueTexts.h"
 #include "PlayTwoSupport.h"
 
 #include "app/SavedKeys.h"
@@ -45,12 +46,24 @@ TEST_F(QuestsTest, TheQuestButtonOpensTheBoxWithTheCurrentQuestAndPausesPlay) {
         const char* picture;  // the fish of the first target
         const char* rewardIcon;
     };
+    const auto catches = [](long long count) { return catalogueText("label-quest1", {count}); };
+    const auto reward = [](long long amount) { return catalogueText("label-bonus", {amount}); };
     for (const Case& c : {
-             Case{1, {"Catch 60", "0/60", "Reward: 1"}, "fish-diary (0).png", "icon-xo.png"},
-             Case{2, {"Catch 30", "0/30", "Reward: 100"}, "fish-diary (2).png", "xu1.png"},
-             Case{3, {"Catch 3", "0/3", "Use 1 Stun", "0/1", "Reward: 1"}, "fish-diary (8).png", "icon-xo.png"},
-             Case{6, {"Catch 1", "0/1", "Fire 1 laser", "0/1", "Reward: 1"}, "fish-diary (11).png", "icon-xo.png"},
-             Case{8, {"Catch 50", "0/50", "Spend 300", "0/300", "Reward: 1"}, "fish-diary (3).png", "icon-xo.png"},
+             Case{1, {catches(60), "0/60", reward(1)}, "fish-diary (0).png", "icon-xo.png"},
+             Case{2, {catches(30), "0/30", reward(100)}, "fish-diary (2).png", "xu1.png"},
+             Case{3,
+                  {catches(3), "0/3", catalogueText("label-quest2", {1}, {catalogueText("str-item3")}), "0/1",
+                   reward(1)},
+                  "fish-diary (8).png",
+                  "icon-xo.png"},
+             Case{6,
+                  {catches(1), "0/1", catalogueText("label-quest3", {1}), "0/1", reward(1)},
+                  "fish-diary (11).png",
+                  "icon-xo.png"},
+             Case{8,
+                  {catches(50), "0/50", catalogueText("label-quest4", {300}), "0/300", reward(1)},
+                  "fish-diary (3).png",
+                  "icon-xo.png"},
          }) {
         SCOPED_TRACE(c.indexQuest);
         freshInstall();

@@ -1,5 +1,6 @@
 // The shop: cannon upgrades and unlocks for money, goods for coins.
 
+#include "CatalogueTexts.h"
 #include "PlayTwoSupport.h"
 
 #include <algorithm>
@@ -39,14 +40,14 @@ TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
     EXPECT_TRUE(Access::isBusy(s));
     EXPECT_TRUE(Dialogs::shopGunPage(s)->isVisible());
     EXPECT_FALSE(Dialogs::shopItemPage(s)->isVisible());
-    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), "Gold");
+    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), catalogueText("label-money-shop"));
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "500");
 
     EXPECT_EQ(Dialogs::shopItem(s), 1);
-    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), "Power: 1/20");
-    EXPECT_EQ(text(Dialogs::speedLevelLabel(s)), "Speed: 1/10");
-    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "300  Upgrade");
-    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "300  Upgrade");
+    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), catalogueText("str-dame", {1}));
+    EXPECT_EQ(text(Dialogs::speedLevelLabel(s)), catalogueText("str-speed", {1}));
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), catalogueText("str-upgrade", {300}));
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), catalogueText("str-upgrade", {300}));
 
     // Owned cannons: each level costs (level + 1) x the cannon's base price.
     const int base[] = {0, 150, 300, 450, 600, 750, 900, 1050};
@@ -54,7 +55,7 @@ TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
         tapCannon(n);
         EXPECT_EQ(Dialogs::shopItem(s), n);
         EXPECT_EQ(Dialogs::shopGun(s)->getType(), n);
-        EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), std::to_string(2 * base[n]) + "  Upgrade");
+        EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), catalogueText("str-upgrade", {2 * base[n]}));
         EXPECT_TRUE(named("shop-damage")->isVisible());
         EXPECT_FALSE(rowHasLock(n));
     }
@@ -62,7 +63,7 @@ TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
     // Cannon 8 is the next to unlock: only the unlock button, at twice its base price.
     tapCannon(8);
     EXPECT_EQ(Dialogs::shopItem(s), 8);
-    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Unlock");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), catalogueText("str-unlock", {2400}));
     EXPECT_FALSE(named("shop-damage")->isVisible());
     EXPECT_FALSE(Dialogs::damageLevelLabel(s)->isVisible());
     EXPECT_TRUE(rowHasLock(8));
@@ -73,7 +74,7 @@ TEST_F(ShopTest, AFreshInstallShowsThePricesLocksAndLimits) {
     tapCannon(9);
     EXPECT_EQ(Dialogs::shopItem(s), 8);
     EXPECT_EQ(Dialogs::shopGunFrame(s)->getPosition(), frameAt);
-    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Unlock");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), catalogueText("str-unlock", {2400}));
 
     // Back closes the shop, which resumes play.
     backKey();
@@ -129,11 +130,11 @@ TEST_F(ShopTest, Unlocking8Costs2400AndMovesTheLockToCannon9) {
     EXPECT_FALSE(rowHasLock(8));
     EXPECT_TRUE(rowHasLock(9));
     EXPECT_EQ(Dialogs::shopNodes(s)[8]->getimageNameNow(), "gun-shop9 (2).png");
-    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "2400  Upgrade");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), catalogueText("str-upgrade", {2400}));
     EXPECT_TRUE(named("shop-damage")->isVisible());
     tapCannon(9);
     EXPECT_EQ(Dialogs::shopItem(s), 9);
-    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), "6000  Unlock");
+    EXPECT_EQ(text(Dialogs::speedPriceLabel(s)), catalogueText("str-unlock", {6000}));
 
     // Short of money the top-up dialog opens over the shop and nothing is bought.
     tapNode(named("shop-speed"));
@@ -147,11 +148,11 @@ TEST_F(ShopTest, LevelsStopAtTheirLimits) {
     saved::kMoney.set(9000);
     GameScene& s = openShop();
     tapCannon(3);
-    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "9000  Upgrade");
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), catalogueText("str-upgrade", {9000}));
     tapNode(named("shop-damage"));
     EXPECT_EQ(Access::money(s), 0);
     EXPECT_EQ(saved::getDameGunLevel(3), 20);
-    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), "Power: 20/20");
+    EXPECT_EQ(text(Dialogs::damageLevelLabel(s)), catalogueText("str-dame", {20}));
 
     // At the limit: with the money nothing happens, without it the top-up dialog opens.
     Access::money(s) = 100000;
@@ -190,14 +191,14 @@ TEST_F(ShopTest, BuyingTheRefillGoodThreeTimesRaisesTheThresholdTo275) {
     showPage(1);
     EXPECT_TRUE(Dialogs::shopItemPage(s)->isVisible());
     EXPECT_FALSE(Dialogs::shopGunPage(s)->isVisible());
-    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), "Pearls");
+    EXPECT_EQ(text(Dialogs::shopMoneyLabel(s)), catalogueText("label-xo-shop"));
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "40");
-    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "20    Buy");
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Owned: 3");
+    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), catalogueText("str-buy", {20}));
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), catalogueText("label-current", {3}));
 
     tapGood(4);
-    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), "10    Buy");
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill 200, next 225");
+    EXPECT_EQ(text(Dialogs::itemPriceLabel(s)), catalogueText("str-buy", {10}));
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), catalogueText("label-next", {200, 225}));
     for (int i = 0; i < 3; ++i) tapNode(named("shop-buy"));
     EXPECT_EQ(Access::coin(s), 10);
     EXPECT_EQ(saved::kCoin.get(), 10);
@@ -205,7 +206,7 @@ TEST_F(ShopTest, BuyingTheRefillGoodThreeTimesRaisesTheThresholdTo275) {
     EXPECT_EQ(saved::getSuport(4), 3);
     EXPECT_EQ(Access::moneyReborn(s), 275);
     EXPECT_EQ(saved::kMoneyReborn.get(), 275);
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Refill 275, next 300");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), catalogueText("label-next", {275, 300}));
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "10");
     EXPECT_EQ(Access::coinNumber(s)->getNumber(), 10);
 }
@@ -240,12 +241,12 @@ TEST_F(ShopTest, EachPageKeepsItsOwnChosenRow) {
     tapNode(named("shop-buy"));
     EXPECT_EQ(Access::supportCounts(s)[2], 4);
     EXPECT_EQ(Access::coin(s), 2);
-    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), "Owned: 4");
+    EXPECT_EQ(text(Dialogs::itemCountLabel(s)), catalogueText("label-current", {4}));
     EXPECT_EQ(Dialogs::currentTask(s)->getArrayTask()[1].getCurrentQuantity(), 8);
 
     showPage(0);
     EXPECT_EQ(Dialogs::shopItem(s), 5);
-    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), "1500  Upgrade");
+    EXPECT_EQ(text(Dialogs::damagePriceLabel(s)), catalogueText("str-upgrade", {1500}));
     EXPECT_EQ(text(Dialogs::shopBalanceLabel(s)), "500");
     tapNode(named("shop-damage"));
     EXPECT_EQ(saved::getDameGunLevel(5), 1);
