@@ -2,7 +2,7 @@
 // the gold balance counts down to.
 
 #include "CatalogueTexts.h"
-#include "PlayTestSupport.h"
+#include "PlayTwoSupport.h"
 
 #include <string>
 
@@ -11,10 +11,10 @@
 namespace play_test {
 namespace {
 
-class BarCaptionsTest : public PlayTest {
+class BarCaptionsTest : public PlayTwoTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        PlayTwoTest::SetUp();
         quietStore();
     }
     // A node's drawn box in the world.
@@ -86,6 +86,7 @@ TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStands
     freshInstall();
     quietStore();
     saved::kMoney.set(201);
+    saved::kCoin.set(10);
     GameScene& s = start();
     EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill-idle", {200}));
     tap({400, 300});
@@ -96,8 +97,14 @@ TEST_F(BarCaptionsTest, TheRefillCaptionSaysWhatTheCountdownLeadsToOrWhyItStands
     advance(10.5f);
     EXPECT_EQ(Access::money(s), 200);
     EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill-idle", {200}));
-    // A higher threshold from the shop shows at once.
-    Access::moneyRebornOf(s) = 225;
+    // A higher threshold bought in the shop shows as soon as play goes on.
+    tapNode(named("shop-button"));
+    TabButton* tab = Dialogs::shopTabButton(s);
+    tap(worldCentre(tab) + eng::Vec2(tab->getContentSize().width / 4, 0));  // the goods page
+    tapNode(named("shop-good4"));
+    tapNode(named("shop-buy"));
+    ASSERT_EQ(Access::moneyReborn(s), 225);
+    tapNode(named("shop-close"));
     frames(1);
     EXPECT_EQ(Access::refillCaption(s)->getString(), catalogueText("label-refill"));
 }

@@ -13,36 +13,38 @@
 #include "play/GameScene.h"
 #include "toolkit/JavaBackend.h"
 
-// Read access to the scene's state for the checks (and, where a test needs a
-// fish at a known place, a way to put one there).
+// Read access to the scene's state for the checks. The members handed out for
+// writing set up states that touches would reach only slowly or by chance:
+// balances, power and experience (often a value the store does not hold, to
+// see a save), the guide step, a stage's end that keeps the sea empty, a sure
+// net and a countdown near its end.
 struct GameSceneTestAccess {
     static int& money(GameScene& s) { return s.money; }
     static int& coin(GameScene& s) { return s.coin; }
     static int& power(GameScene& s) { return s.power; }
     static int& exp(GameScene& s) { return s.exp; }
     static int& guideStep(GameScene& s) { return s.guideStep; }
-    static int& currentGun(GameScene& s) { return s.currentGun; }
-    static int& unlockedGun(GameScene& s) { return s.unlockedGun; }
+    static int currentGun(const GameScene& s) { return s.currentGun; }
+    static int unlockedGun(const GameScene& s) { return s.unlockedGun; }
     static int& gunDamageLevel(GameScene& s) { return s.gunDamageLevel; }
-    static int& gunSpeedLevel(GameScene& s) { return s.gunSpeedLevel; }
-    static int& expToLevel(GameScene& s) { return s.expToLevel; }
+    static int gunSpeedLevel(const GameScene& s) { return s.gunSpeedLevel; }
+    static int expToLevel(const GameScene& s) { return s.expToLevel; }
     static void buyCannonLevel(GameScene& s, int cannon, int kind) { s.buyCannonLevel(cannon, kind); }
     static void updateLevel(GameScene& s, int amount) { s.updateLevel(amount); }
     static void updateDiary(GameScene& s, int kind) { s.updateDiary(kind); }
-    static int& freeCoinCount(GameScene& s) { return s.freeCoinCount; }
-    static int& diaryIndex(GameScene& s) { return s.diaryIndex; }
-    static int& moneyReborn(GameScene& s) { return s.moneyReborn; }
-    static bool& isBusy(GameScene& s) { return s.isBusy; }
+    static int freeCoinCount(const GameScene& s) { return s.freeCoinCount; }
+    static int diaryIndex(const GameScene& s) { return s.diaryIndex; }
+    static int moneyReborn(const GameScene& s) { return s.moneyReborn; }
+    static bool isBusy(const GameScene& s) { return s.isBusy; }
     static bool& isStageDone(GameScene& s) { return s.isStageDone; }
-    static bool& isBonusMap(GameScene& s) { return s.isBonusMap; }
-    static bool& isReady(GameScene& s) { return s.isReady; }
+    static bool isBonusMap(const GameScene& s) { return s.isBonusMap; }
+    static bool isReady(const GameScene& s) { return s.isReady; }
     static float& giftCountdown(GameScene& s) { return s.giftCountdown; }
-    static float& rebornCountdown(GameScene& s) { return s.rebornCountdown; }
-    static float& saveTimer(GameScene& s) { return s.saveTimer; }
-    static const std::string& today(GameScene& s) { return s.today; }
-    static std::vector<eng::RefPtr<Fish>>& fishes(GameScene& s) { return s.fishes; }
-    static std::vector<std::pair<int, int>>& diaryCounts(GameScene& s) { return s.diaryCounts; }
-    static std::vector<int>& supportCounts(GameScene& s) { return s.supportCounts; }
+    static float rebornCountdown(const GameScene& s) { return s.rebornCountdown; }
+    static const std::string& today(const GameScene& s) { return s.today; }
+    static const std::vector<eng::RefPtr<Fish>>& fishes(const GameScene& s) { return s.fishes; }
+    static const std::vector<std::pair<int, int>>& diaryCounts(const GameScene& s) { return s.diaryCounts; }
+    static const std::vector<int>& supportCounts(const GameScene& s) { return s.supportCounts; }
     static Gun* gun(GameScene& s) { return s.gun.get(); }
     static eng::Sprite* laserCharge(GameScene& s) { return s.laserCharge.get(); }
     static eng::Sprite* gunStand(GameScene& s) { return s.gunStand.get(); }
@@ -62,7 +64,6 @@ struct GameSceneTestAccess {
     static eng::Label* shotCostLabel(GameScene& s) { return s.shotCostLabel.get(); }
     static eng::Node* refillCaptionTag(GameScene& s) { return s.refillCaptionTag.get(); }
     static eng::Label* refillCaption(GameScene& s) { return s.refillCaption.get(); }
-    static int& moneyRebornOf(GameScene& s) { return s.moneyReborn; }
     static WSprite* showFreeCoinBox(GameScene& s, int amount) { return s.showFreeCoinBox(amount); }
     // The box it shows (the first one, should there be several).
     static WSprite* showTomorrowBox(GameScene& s) {

@@ -84,7 +84,8 @@ TEST_F(SupportItemsTest, AnEmptyBubbleGivesNoMarkerAndTheTouchFiresTheGunInstead
     EXPECT_EQ(saved::getSuport(3), 0);
 
     // Paused, no bubble gives a marker.
-    Access::isBusy(s) = true;
+    backKey();
+    ASSERT_TRUE(Access::isBusy(s));
     s.chooseSuportItem(1);
     EXPECT_EQ(Dialogs::selectedSupport(s), nullptr);
 }
