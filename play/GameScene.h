@@ -270,8 +270,6 @@ protected:
 
     // --- play-loop pieces (PlayLoop.cpp) ---
     void updateFish(Fish* fish, float dt);
-    void swimStraight(Fish* fish, float step);
-    void swimCircle(Fish* fish, float step);
     void trapStep(Fish* fish, eng::Node* trap, float d, float step);
     // Retires a fish: actions stopped, invisible, a hide action run.
     void retireFish(Fish* fish);

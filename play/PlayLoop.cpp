@@ -10,6 +10,7 @@
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
 #include "play/MoneyLedger.h"
+#include "sea/FishSwim.h"
 #include "toolkit/TERNMath.h"
 #include "toolkit/TERNSupport.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 // Seconds between one unit of refill money and the next (the first comes after 10).
 constexpr float kRefillInterval = 11.f;
-// Seconds of a fish's turn toward a new heading.
-constexpr float kTurnSeconds = 0.1f;
-// The circling run turns at once below this difference (degrees), with an action above it.
-constexpr float kCircleTurnThreshold = 5.f;
 constexpr double kPiDouble = 3.141592653589793;
 
 // Minutes and seconds of a countdown, each at least two digits: 125.7 -> "02:05".
@@ -107,14 +104,8 @@ void GameScene::retireFish(Fish* fish) {
 }
 
 void GameScene::updateFish(Fish* fish, float dt) {
-    if (guideStep >= kGuidePlay && fish->getScaleSpeed() > 1.f) {
-        fish->setScaleSpeed(std::max(1.f, fish->getScaleSpeed() - dt / 10.f));
-    }
-    float step = fish->getSpeed() * fish->getScaleSpeed() * fish->getScaleSpeedMove() * dt;
+    float step = takeSwimStep(*fish, dt, guideStep >= kGuidePlay);
     if (isBonusMap) step = 100.f * dt;
-    if (fish->getScaleSpeedMove() != 1.f) {
-        fish->setScaleSpeedMove(std::max(1.f, fish->getScaleSpeedMove() - dt));
-    }
     // Measured before a trap can move the end point.
     const float d = fish->getEndPoint().distance(fish->getPosition());
     if (fish->checkOutSide()) fish->setTimeOutSide(fish->getTimeOutSide() - dt);
@@ -134,11 +125,8 @@ void GameScene::updateFish(Fish* fish, float dt) {
             }
         }
         if (fish->getUserData() == 0 && fish->getSpeed() > 0.f) {
-            if (d > step && fish->getTheLuc() > 0.f && !fish->isFindWay()) {
-                swimStraight(fish, step);
-            } else if (d > step) {
-                swimCircle(fish, step);
-            } else {
+            // No trap took this fish, so its end point is still the one `d` was measured to.
+            if (swimFree(*fish, step) == SwimResult::Arrived) {
                 checkChangeMap();
                 fish->stopAllActions();
                 fish->setPosition(fish->getEndPoint());
@@ -165,59 +153,6 @@ void GameScene::updateFish(Fish* fish, float dt) {
             showGuide();
         }
     }
-}
-
-namespace {
-
-// A left-heading fish is flipped upright; a right-heading one is not.
-void applyFlip(Fish* fish, const eng::Vec2& next) {
-    const bool headsLeft = next.x - fish->getPositionX() < 0.f;
-    if (headsLeft != fish->isFlippedY()) fish->setFlippedY(headsLeft);
-}
-
-void turnTo(Fish* fish, float angle) {
-    fish->setRotating(true);
-    eng::RefPtr<Fish> keep = fish;
-    fish->runAction(eng::Sequence::create(eng::RotateTo::create(kTurnSeconds, angle),
-                                          eng::CallFunc::create([keep] { keep->setRotating(false); })));
-}
-
-}  // namespace
-
-void GameScene::swimStraight(Fish* fish, float step) {
-    const eng::Vec2 position = fish->getPosition();
-    const eng::Vec2 end = fish->getEndPoint();
-    const eng::Vec2 next = TERNSupport::changeDestiny(position.x, position.y, end.x, end.y, step);
-    const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
-    if (!fish->isRotating() && fish->getRotation() != angle) turnTo(fish, angle);
-    applyFlip(fish, next);
-    fish->setPosition(next);
-    if (fish->getType() <= 4) fish->setTheLuc(fish->getTheLuc() - step);
-}
-
-void GameScene::swimCircle(Fish* fish, float step) {
-    if (fish->isFindWay()) step = step / fish->getScaleSpeed() * 0.8f;
-    const eng::Vec2 position = fish->getPosition();
-    const eng::Vec2 centre = fish->getCenterPoint();
-    const float r = position.distance(centre);
-    // A fish sitting on its own centre has no circle to follow this frame.
-    if (!(r > 0.f)) return;
-    const float angleStep = static_cast<float>(static_cast<double>(step) * 180.0 / kPiDouble / r);
-    const float current = TERNMath::getDirectionByRotate(centre.x, centre.y, position.x, position.y);
-    const eng::Vec2 next =
-        TERNMath::getPointInCircle(centre.x, centre.y, r, static_cast<float>(fish->getSide()) * angleStep + current);
-    const float angle = TERNMath::getDirectionByRotate(position.x, position.y, next.x, next.y) - 90.f;
-    applyFlip(fish, next);
-    if (!fish->isRotating()) {
-        const float rotation = fish->getRotation();
-        if (rotation != angle && std::fabs(rotation - angle) >= kCircleTurnThreshold) {
-            turnTo(fish, angle);
-        } else {
-            fish->setRotation(angle);
-        }
-    }
-    fish->setPosition(next);
-    fish->setRotate(fish->getRotate() + angleStep);
 }
 
 void GameScene::trapStep(Fish* fish, eng::Node* trap, float d, float step) {

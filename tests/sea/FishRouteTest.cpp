@@ -1,4 +1,4 @@
-// A fish's route decisions, driven by a copy of the play loop's movement.
+// A fish's route decisions, driven by the movement step the play loop runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SeaTestSupport.h"
-#include "SwimStep.h"
 #include "engine/Director.h"
 #include "sea/Fish.h"
+#include "sea/FishSwim.h"
 
 namespace sea_test {
 namespace {
@@ -54,6 +54,16 @@ Fish* spawn(eng::Node* parent, int kind, const eng::Vec2& start, const eng::Vec2
     return fish;
 }
 
+// One frame of a free fish after the guide, as the play loop runs it; an
+// arrived fish is retired at its exit the way the loop does.
+bool swimFrame(Fish& fish) {
+    if (swimFree(fish, takeSwimStep(fish, kFrame, true)) == SwimResult::Moved) return false;
+    fish.stopAllActions();
+    fish.setPosition(fish.getEndPoint());
+    fish.setVisible(false);
+    return true;
+}
+
 class FishRouteTest : public SeaTest {
 protected:
     Route runRoute(long seed) {
@@ -69,7 +79,7 @@ protected:
 
         Phase phase = phaseOf(*fish);
         for (int i = 0; i < 60 * 300 && !route.arrived; ++i) {
-            route.arrived = swimStep(*fish, kFrame) == SwimResult::Arrived;
+            route.arrived = swimFrame(*fish);
             frames(1);
             const Phase now = phaseOf(*fish);
             if (now == phase) continue;
@@ -171,7 +181,7 @@ TEST_F(FishRouteTest, KindsAboveFourCrossInOneStraightRun) {
         const eng::Vec2 centre = fish->getCenterPoint();
         bool arrived = false;
         for (int i = 0; i < 60 * 60 && !arrived; ++i) {
-            arrived = swimStep(*fish, kFrame) == SwimResult::Arrived;
+            arrived = swimFrame(*fish);
             frames(1);
             ASSERT_FALSE(fish->isFindWay());
             ASSERT_EQ(fish->getTheLuc(), 300.f);
@@ -182,6 +192,33 @@ TEST_F(FishRouteTest, KindsAboveFourCrossInOneStraightRun) {
         EXPECT_EQ(lrand48(), afterRun) << "a kind above 4 made more random draws than the boost";
         fish->removeFromParent();
     }
+}
+
+TEST_F(FishRouteTest, StepLengthFadesTheSpeedBoostOnlyOnceTheGuideIsOver) {
+    Fish* fish = spawn(scene(), 1, {}, {}, 0);
+    for (const bool guideOver : {false, true}) {
+        SCOPED_TRACE(guideOver);
+        fish->setScaleSpeed(1.5f);
+        fish->setScaleSpeedMove(2.f);
+        const float scale = guideOver ? 1.4f : 1.5f;
+        // The move boost counts in full this frame and fades for the next.
+        EXPECT_FLOAT_EQ(takeSwimStep(*fish, 1.f, guideOver), fish->getSpeed() * scale * 2.f);
+        EXPECT_FLOAT_EQ(fish->getScaleSpeed(), scale);
+        EXPECT_EQ(fish->getScaleSpeedMove(), 1.f);
+    }
+}
+
+TEST_F(FishRouteTest, FishOnItsOwnCircleCentreStaysPut) {
+    srand48(6);
+    Fish* fish = spawn(scene(), 2, {}, {}, 0);
+    fish->setDirection({400, 240}, {900, 240});
+    fish->setTheLuc(-1);  // wandering; the exit lies far outside any circle
+    fish->setCenterPoint(fish->getPosition());
+    const float rotation = fish->getRotation();
+    EXPECT_EQ(swimFree(*fish, 5.f), SwimResult::Moved);
+    EXPECT_EQ(fish->getPosition(), eng::Vec2(400, 240));
+    EXPECT_EQ(fish->getRotation(), rotation);
+    EXPECT_EQ(fish->getRotate(), 0.f);
 }
 
 TEST_F(FishRouteTest, ExitInsideTheWanderingCircleSendsTheFishStraightWithoutBoost) {
