@@ -18,10 +18,33 @@ const query = "/index.html?seed=7&date=1/5/2026";
 const MEASURE_MS = 5000;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// WebGL draw calls per frame drawn, over `ms` of wall time.
+async function drawCallsPerFrame(page, ms) {
+  const count = () => page.evaluate(() => [window.__drawCalls, window.coralnest.frames]);
+  const [calls0, frames0] = await count();
+  await sleep(ms);
+  const [calls1, frames1] = await count();
+  return frames1 > frames0 ? (calls1 - calls0) / (frames1 - frames0) : NaN;
+}
+
 const browser = await launch(profile);
 const results = {};
 try {
   const page = await openPage(browser, viewport);
+  // Count the page's WebGL draw calls, to read them per frame of the game.
+  await page.evaluateOnNewDocument(() => {
+    window.__drawCalls = 0;
+    for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      if (!gl) continue;
+      for (const name of ["drawElements", "drawArrays"]) {
+        const original = gl.prototype[name];
+        gl.prototype[name] = function (...args) {
+          window.__drawCalls++;
+          return original.apply(this, args);
+        };
+      }
+    }
+  });
   const firstFrames = [];
   for (let visit = 0; visit < 5; visit++) {
     if (visit === 0) await page.goto(server.origin + query);
@@ -45,6 +68,7 @@ try {
   await page.mouse.click(play.x, play.y);
   await sleep(3000);
   results.playFps = await framesPerSecond(page, MEASURE_MS);
+  results.playDrawCallsPerFrame = await drawCallsPerFrame(page, 2000);
   await sleep(6000); // at least one more periodic save
   const latencies = await page.evaluate(() => window.coralnest.saves.latenciesMs);
   results.saveToIndexedDbMs = { median: median(latencies), max: Math.max(...latencies), saves: latencies.length };
@@ -54,6 +78,7 @@ try {
   await page.mouse.click(play.x, play.y);
   await sleep(3000);
   results.crowdedSeaFps = await framesPerSecond(page, MEASURE_MS);
+  results.crowdedSeaDrawCallsPerFrame = await drawCallsPerFrame(page, 2000);
   await page.close();
 } finally {
   await browser.close().catch(() => {});

@@ -24,3 +24,7 @@ set(web_link_options
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/host/library.js")
 target_link_options(coralnest PRIVATE ${web_link_options})
 set_property(TARGET coralnest APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/library.js)
+# The link packs the assets into coralnest.data: a changed asset must relink.
+file(GLOB web_asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+list(FILTER web_asset_files EXCLUDE REGEX "\\.py$")
+set_property(TARGET coralnest APPEND PROPERTY LINK_DEPENDS ${web_asset_files})

@@ -138,14 +138,32 @@ def check_sheets(assets):
                 fail("%s: frame %r %s lies outside the %dx%d page" % (name, fname, fr.get("frame"), pw, ph))
             if fr.get("rotated") not in (False, None):
                 fail("%s: frame %r is rotated" % (name, fname))
-            ss = parse_rect(fr.get("sourceSize", ""))
-            if ss != [w, h]:
-                fail("%s: frame %r sourceSize %s differs from its frame" % (name, fname, fr.get("sourceSize")))
-            if parse_rect(fr.get("offset", "{0,0}")) != [0, 0]:
-                fail("%s: frame %r has an offset" % (name, fname))
+            check_trim(name, fname, fr, w, h)
             page_rects.setdefault(tex, []).append((name, fname, r))
     check_shared_pages(page_rects)
     return sheet_frames
+
+
+def check_trim(name, fname, fr, w, h):
+    """A frame is listed whole (sourceSize = its rectangle, no offset) or trimmed: its rectangle is the
+    sourceColorRect part of a sourceSize picture, and the offset (y up) places that part where it was."""
+    ss = parse_rect(fr.get("sourceSize", ""))
+    off = parse_rect(fr.get("offset", "{0,0}"))
+    scr = parse_rect(fr.get("sourceColorRect", "{{0,0},{%d,%d}}" % (w, h)))
+    if len(ss) != 2 or len(off) != 2 or len(scr) != 4:
+        fail("%s: frame %r has a bad sourceSize, offset or sourceColorRect" % (name, fname))
+        return
+    if ss == [w, h]:
+        if off != [0, 0] or scr != [0, 0, w, h]:
+            fail("%s: frame %r is whole but has an offset or a part" % (name, fname))
+        return
+    sx, sy, sw, sh = scr
+    if [sw, sh] != [w, h] or sx < 0 or sy < 0 or sx + sw > ss[0] or sy + sh > ss[1]:
+        fail("%s: frame %r sourceColorRect %s does not fit its frame and sourceSize %s"
+             % (name, fname, fr.get("sourceColorRect"), fr.get("sourceSize")))
+        return
+    if [2 * off[0], 2 * off[1]] != [2 * sx + sw - ss[0], ss[1] - 2 * sy - sh]:
+        fail("%s: frame %r offset %s does not place its part %s" % (name, fname, fr.get("offset"), fr.get("sourceColorRect")))
 
 
 def check_shared_pages(page_rects):

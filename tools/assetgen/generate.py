@@ -9,6 +9,7 @@ from code and writes them flat into the output folder:
 The output is deterministic: fixed random seeds and PNGs without timestamps.
 """
 import argparse
+import re
 import os
 import sys
 
@@ -52,6 +53,9 @@ AMONG_FISH = (["coin-ingame (%d).png" % k for k in range(1, 6)] +
 # transparent padding and the particles' rims would come out a shade darker. They are packed after
 # the other frames, which keep their places (moved, they would sample the page a hair apart).
 EXTRUDED = {"star.png"}
+# Frames listed trimmed to their visible part (see sheets.trims): the swimming fish, most of the
+# crowded sea's pixels; other frames keep their full rectangles, which some layouts measure.
+TRIMMED = re.compile(r"fish\d+ \(\d+\)\.png$")
 
 
 def page_of(sheet):
@@ -282,7 +286,8 @@ def main():
         for m in members:
             with open(os.path.join(out, m + ".plist"), "w", encoding="utf-8", newline="\n") as f:
                 listed = {n: sheets.inner(r) if n in EXTRUDED else r for n, r in placed_by_sheet[m].items()}
-                f.write(sheets.plist_text(page_name, size, listed))
+                trimmed = sheets.trims(page, listed, [n for n in listed if TRIMMED.match(n)])
+                f.write(sheets.plist_text(page_name, size, listed, trimmed))
             report.append((m, size, len(S[m])))
             log("  %-12s %4dx%-4d %3d frames on %s" % (m, size[0], size[1], len(S[m]), page_name))
             # A page the sheet had before it moved onto a shared one would be left behind unused.

@@ -88,7 +88,35 @@ def inner(rect):
     return (x + 1, y + 1, w - 2, h - 2)
 
 
-def plist_text(png_name, size, placed):
+def trims(page, placed, names):
+    """For each frame in names, the part of its rectangle worth drawing: the bounding box of its
+    non-transparent pixels grown by one transparent pixel (linear filtering reads one texel beyond
+    an edge), and by one more where needed so that the margins cut off are even and the frame's
+    offset stays a whole pixel. Drawing only that part covers the same pixels with the same colours;
+    the rest would blend fully transparent texels. Returns name -> (x, y, w, h) inside the frame."""
+    alpha = np.asarray(page.convert("RGBA"))[:, :, 3]
+    out = {}
+    for name in names:
+        x, y, w, h = placed[name]
+        ys, xs = np.nonzero(alpha[y:y + h, x:x + w])
+        if len(xs) == 0:
+            continue
+        box = []
+        for lo, hi, full in ((int(xs.min()), int(xs.max()) + 1, w), (int(ys.min()), int(ys.max()) + 1, h)):
+            lo, hi = max(0, lo - 1), min(full, hi + 1)
+            if (full - (hi - lo)) % 2:
+                if hi < full:
+                    hi += 1
+                else:
+                    lo -= 1
+            box.append((lo, hi))
+        (x0, x1), (y0, y1) = box
+        if (x1 - x0, y1 - y0) != (w, h):
+            out[name] = (x0, y0, x1 - x0, y1 - y0)
+    return out
+
+
+def plist_text(png_name, size, placed, trimmed=None):
     L = ['<?xml version="1.0" encoding="UTF-8"?>',
          '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
          '<plist version="1.0">',
@@ -97,16 +125,19 @@ def plist_text(png_name, size, placed):
          '        <dict>']
     for name in sorted(placed):
         x, y, w, h = placed[name]
+        tx, ty, tw, th = (trimmed or {}).get(name, (0, 0, w, h))
+        # The offset is the trimmed part's centre from the frame's centre, y up.
+        ox, oy = (2 * tx + tw - w) // 2, (h - 2 * ty - th) // 2
         L += ['            <key>%s</key>' % xml_escape(name),
               '            <dict>',
               '                <key>frame</key>',
-              '                <string>{{%d,%d},{%d,%d}}</string>' % (x, y, w, h),
+              '                <string>{{%d,%d},{%d,%d}}</string>' % (x + tx, y + ty, tw, th),
               '                <key>offset</key>',
-              '                <string>{0,0}</string>',
+              '                <string>{%d,%d}</string>' % (ox, oy),
               '                <key>rotated</key>',
               '                <false/>',
               '                <key>sourceColorRect</key>',
-              '                <string>{{0,0},{%d,%d}}</string>' % (w, h),
+              '                <string>{{%d,%d},{%d,%d}}</string>' % (tx, ty, tw, th),
               '                <key>sourceSize</key>',
               '                <string>{%d,%d}</string>' % (w, h),
               '            </dict>']
