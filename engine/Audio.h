@@ -55,6 +55,8 @@ public:
     void clearHistory() { history_.clear(); }
 
 private:
+    // Keeps a volume or level change in the history, as "<what> <value>".
+    void noteLevel(const char* what, float value);
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> history_;
     bool musicPlaying_ = false, musicPaused_ = false;

@@ -1,8 +1,8 @@
 #include "hosts/IdleDemo.h"
 
+#include "app/RunningScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "home/HomeScene.h"
 #include "hosts/Autoplay.h"
@@ -15,15 +15,6 @@ namespace host {
 namespace {
 
 using Kind = eng::ScriptEvent::Kind;
-
-// The running home layer, or null.
-HomeScene* runningHome() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* home = dynamic_cast<HomeScene*>(child.get())) return home;
-    return nullptr;
-}
 
 bool endsTheDemo(Kind kind) {
     switch (kind) {
@@ -63,7 +54,7 @@ void IdleDemo::beforeStep(long frame) {
     if (running()) {
         if (frame - roundStart_ >= kRoundFrames) {
             end("the round is over");
-        } else if (runningHome() && frame > roundStart_ + 1) {
+        } else if (runningHomeScene() && frame > roundStart_ + 1) {
             end("the bot went back to the menu");
         } else {
             for (const eng::ScriptEvent& e : bot_->inputsFor(frame)) {
@@ -75,7 +66,7 @@ void IdleDemo::beforeStep(long frame) {
         }
         return;
     }
-    HomeScene* home = runningHome();
+    HomeScene* home = runningHomeScene();
     if (!home || director.isAnimationStopped() || director.isEndRequested()) {
         idleFrames_ = 0;
         return;

@@ -85,27 +85,27 @@ void Audio::resumeBackgroundMusic() {
     backend().resumeMusic();
 }
 
+void Audio::noteLevel(const char* what, float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %g", what, double(value));
+    history_.push_back(text);
+}
+
 void Audio::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampUnit(volume);
-    char text[32];
-    std::snprintf(text, sizeof text, "volume %g", double(musicVolume_));
-    history_.push_back(text);
+    noteLevel("volume", musicVolume_);
     backend().setMusicVolume(musicVolume_ * musicLevel_);
 }
 
 void Audio::setMusicLevel(float level) {
     musicLevel_ = clampUnit(level);
-    char text[40];
-    std::snprintf(text, sizeof text, "music level %g", double(musicLevel_));
-    history_.push_back(text);
+    noteLevel("music level", musicLevel_);
     backend().setMusicVolume(musicVolume_ * musicLevel_);
 }
 
 void Audio::setEffectsLevel(float level) {
     effectsLevel_ = clampUnit(level);
-    char text[40];
-    std::snprintf(text, sizeof text, "effects level %g", double(effectsLevel_));
-    history_.push_back(text);
+    noteLevel("effects level", effectsLevel_);
 }
 
 void Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {

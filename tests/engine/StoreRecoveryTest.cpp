@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FaultyDisk.h"
+#include "StoreFolderFixture.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FileBytes.h"
@@ -22,31 +23,11 @@ using testing_support::writeBytes;
 
 namespace {
 
-class StoreRecoveryTest : public ::testing::Test {
+class StoreRecoveryTest : public StoreFolderFixture {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("coralnest-recovery-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "coralnest.db";
-        eng::setLogSink([this](const std::string& line) { log_.push_back(line); });
-    }
-    void TearDown() override {
-        Store::instance().close();
-        eng::setLogSink({});
-        fs::remove_all(dir_);
-    }
-    Store& store() { return Store::instance(); }
     int storeLogLines() const {
         int n = 0;
         for (const auto& l : log_) n += l.rfind("store:", 0) == 0;
-        return n;
-    }
-    int logLinesContaining(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : log_) n += l.find(text) != std::string::npos;
         return n;
     }
     std::string allLog() const {
@@ -83,9 +64,6 @@ protected:
         EXPECT_FALSE(store().getBoolForKey("KRVX_SOUND", true));
         EXPECT_EQ(store().getStringForKey("date-time-index0"), "5/1/2016");
     }
-
-    fs::path dir_, file_;
-    std::vector<std::string> log_;
 };
 
 // The write version in the header (byte 18) above 2 makes SQLite open the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreFolderFixture.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FileBytes.h"
@@ -47,40 +48,17 @@ std::vector<StoreEntry> readDirectly(const fs::path& file) {
     return rows;
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public StoreFolderFixture {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("coralnest-store-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "coralnest.db";
-        eng::setLogSink([this](const std::string& line) { log_.push_back(line); });
-    }
-    void TearDown() override {
-        Store::instance().close();
-        eng::setLogSink({});
-        fs::remove_all(dir_);
-    }
-    Store& store() { return Store::instance(); }
     bool reopen() {
         store().close();
         return store().open(file_.string());
-    }
-    int logLinesContaining(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : log_) n += l.find(text) != std::string::npos;
-        return n;
     }
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
         return out;
     }
-
-    fs::path dir_, file_;
-    std::vector<std::string> log_;
 };
 
 TEST_F(StoreTest, EachTypeRoundTripsAndSurvivesReopen) {

@@ -3,6 +3,7 @@
 // browser shows the canvas when the callback returns.
 #include <emscripten.h>
 
+#include "app/RunningScene.h"
 #include "app/StartHook.h"
 #include "bench/Crowd.h"
 #include "engine/Director.h"
@@ -75,7 +76,7 @@ void runFrame(void* arg) {
         const bool draw = pending < step - kEarlySeconds;
         director.setRenderer(draw ? renderer : nullptr);
         if (seaCrowded)
-            if (auto* scene = dynamic_cast<GameScene*>(director.getRunningScene())) play_bench::keepCrowd(*scene);
+            if (GameScene* scene = runningPlayScene()) play_bench::keepCrowd(*scene);
         c.beforeStep();
         c.step();
         drew = drew || (draw && !director.isAnimationStopped());
