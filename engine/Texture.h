@@ -37,6 +37,15 @@ public:
     // Every pixel is fully opaque (known once decoded): the renderer may draw
     // it with blending off.
     bool isOpaque() const { return opaque_; }
+    // Sheet and font pages end in an opaque white block of this side in their
+    // bottom-right corner (the asset generator puts it there).
+    static constexpr int kWhiteBlockSide = 4;
+    // The picture has that block (known once decoded): a solid colour quad can
+    // be drawn from the block's centre, where linear filtering reads white
+    // alone, in the same draw call as the picture's own quads.
+    bool hasWhiteBlock() const { return whiteBlock_; }
+    // The block's centre in texture coordinates (v from the top).
+    Vec2 whiteBlockCentre() const;
     // Makes the RGBA copy available: decodes now, from the file the texture was
     // loaded from, when loading skipped it (the renderer came later) or the copy
     // was dropped. False when that cannot be done.
@@ -71,6 +80,7 @@ private:
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> alpha_;  // one byte a pixel, kept when the RGBA copy is dropped
     bool opaque_ = false;
+    bool whiteBlock_ = false;
     void setPixels(std::vector<uint8_t> rgba);
     unsigned handle_ = 0;
     unsigned handleOwner_ = 0;

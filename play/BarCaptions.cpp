@@ -35,23 +35,27 @@ eng::Size drawnSize(const eng::Label* label) {
 
 }  // namespace
 
+// The labels are not children of their backdrops: they lie over them at
+// kHudTextZ with the HUD's other labels (the captions keep clear of every other
+// HUD node), so the backdrops and the icon join the draw batch of the HUD's
+// pictures and the labels that of its text.
 void GameScene::buildBarCaptions() {
     shotCostTag = eng::LayerColor::create(kBackdrop, 0.f, 0.f);
     shotCostTag->setName("shot-cost");
     shotCostIcon = frameSprite("xu1.png");
     shotCostIcon->setScale(0.5f);
     shotCostTag->addChild(shotCostIcon.get());
-    shotCostLabel = caption("1");
-    shotCostLabel->setColor(eng::Color3B::YELLOW);
-    shotCostTag->addChild(shotCostLabel.get());
     // After the cannon, so the cost stays in sight on top of it.
     addChild(shotCostTag.get(), kHudZ);
+    shotCostLabel = caption("1");
+    shotCostLabel->setColor(eng::Color3B::YELLOW);
+    addChild(shotCostLabel.get(), kHudTextZ);
 
     refillCaptionTag = eng::LayerColor::create(kBackdrop, 0.f, 0.f);
     refillCaptionTag->setName("refill-caption");
-    refillCaption = caption("");
-    refillCaptionTag->addChild(refillCaption.get());
     addChild(refillCaptionTag.get(), kHudZ);
+    refillCaption = caption("");
+    addChild(refillCaption.get(), kHudTextZ);
     refillCaptionShown = -1;
     updateRefillCaption();
 }
@@ -69,10 +73,11 @@ void GameScene::updateShotCost(int gunType) {
     const float iconHeight = shotCostIcon->getContentSize().height * shotCostIcon->getScaleY();
     const float height = std::max(text.height, isLaser ? 0.f : iconHeight) + 2 * kPadY;
     const float width = kPadX + iconWidth + (isLaser ? 0.f : 2.f) + text.width + kPadX;
+    const eng::Vec2 origin(winSize().width / 2 - width / 2, kShotCostY);
     shotCostTag->setContentSize(eng::Size(width, height));
+    shotCostTag->setPosition(origin);
     shotCostIcon->setPosition(kPadX + iconWidth / 2, height / 2);
-    shotCostLabel->setPosition(width - kPadX - text.width, (height - text.height) / 2);
-    shotCostTag->setPosition(winSize().width / 2 - width / 2, kShotCostY);
+    shotCostLabel->setPosition(origin + eng::Vec2(width - kPadX - text.width, (height - text.height) / 2));
 }
 
 void GameScene::updateRefillCaption() {
@@ -89,7 +94,6 @@ void GameScene::updateRefillCaption() {
     const eng::Size text = drawnSize(refillCaption.get());
     const eng::Size size(text.width + 2 * kPadX, text.height + 2 * kPadY);
     refillCaptionTag->setContentSize(size);
-    refillCaption->setPosition(kPadX, kPadY);
 
     // Centred over the countdown's part of the money box, right of its divider.
     eng::Node* moneyBox = rebornNumber->getParent();
@@ -97,6 +101,8 @@ void GameScene::updateRefillCaption() {
     const eng::Size box = moneyBox->getContentSize();
     const float boxTop = boxOrigin.y + box.height;
     const float countdownCentre = boxOrigin.x + (rebornNumber->getPositionX() + box.width) / 2;
-    const float x = std::clamp(countdownCentre - size.width / 2, 0.f, winSize().width - size.width);
-    refillCaptionTag->setPosition(x, boxTop + kRefillGap);
+    const eng::Vec2 origin(std::clamp(countdownCentre - size.width / 2, 0.f, winSize().width - size.width),
+                           boxTop + kRefillGap);
+    refillCaptionTag->setPosition(origin);
+    refillCaption->setPosition(origin + eng::Vec2(kPadX, kPadY));
 }

@@ -60,11 +60,14 @@ public:
     // --- constants shared by the play-scene files ---
     // Drawing layers of play: fish at 1 under the bullets and nets at 2; the
     // item bubbles with their counts and the cannon bar's captions over the
-    // nets (and, added after it, over the cannon); the pop-up numbers of
-    // catches and gifts over everything that swims or is thrown.
+    // nets (and, added after it, over the cannon); the HUD's labels over all
+    // of its pictures, so that its text is drawn in one batch and does not
+    // split the batch of its pictures; the pop-up numbers of catches and gifts
+    // over everything that swims or is thrown.
     static constexpr int kNetZ = 2;
     static constexpr int kHudZ = 3;
-    static constexpr int kPopUpZ = 4;
+    static constexpr int kHudTextZ = 4;
+    static constexpr int kPopUpZ = 5;
     // Drawing layers above play: every effect, banner and pop-up number of play
     // lies at z-order 10 or below; the free-money boxes and the first-play
     // guide lie above them, the dialogs and prize panels above those, and a
@@ -370,7 +373,8 @@ protected:
     eng::RefPtr<NumberSprite> coinNumber;
     eng::RefPtr<NumberSprite> stageNumber;
     eng::RefPtr<NumberSprite> rebornNumber;
-    eng::RefPtr<eng::LayerColor> shotCostTag;  // backdrop of the two below
+    // The captions' backdrops; the icon is a child of its backdrop, the labels lie over them at kHudTextZ.
+    eng::RefPtr<eng::LayerColor> shotCostTag;
     eng::RefPtr<eng::Sprite> shotCostIcon;
     eng::RefPtr<eng::Label> shotCostLabel;
     eng::RefPtr<eng::LayerColor> refillCaptionTag;

@@ -64,7 +64,7 @@ void GameScene::gift10minutes() {
     NumberSprite* plus = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
     plus->insertNumber(static_cast<float>(kTimedGift), true);
     plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
-    addChild(plus, 3);
+    addChild(plus, kHudTextZ);  // rises over the countdown below the chest
     plus->runAction(
         eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
 

@@ -408,5 +408,5 @@ void GameScene::buildTreasure() {
     giftCountdownLabel->setPosition(
         treasure->getPositionX(),
         treasure->getPositionY() - size.height / 4 - giftCountdownLabel->getContentSize().height * 0.5f / 2);
-    addChild(giftCountdownLabel.get(), 3);
+    addChild(giftCountdownLabel.get(), kHudTextZ);
 }

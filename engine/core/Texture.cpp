@@ -1,5 +1,7 @@
 #include "engine/Texture.h"
 
+#include <algorithm>
+
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -16,6 +18,19 @@ void Texture2D::setPixels(std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     opaque_ = !pixels_.empty();
     for (std::size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
+    // A few texels, looked at once, while the colour is here.
+    whiteBlock_ = width_ >= kWhiteBlockSide && height_ >= kWhiteBlockSide &&
+                  pixels_.size() == std::size_t(width_) * std::size_t(height_) * 4;
+    for (int y = height_ - kWhiteBlockSide; whiteBlock_ && y < height_; ++y) {
+        const uint8_t* row =
+            &pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(width_ - kWhiteBlockSide)) * 4];
+        whiteBlock_ = std::all_of(row, row + kWhiteBlockSide * 4, [](uint8_t c) { return c == 255; });
+    }
+}
+
+Vec2 Texture2D::whiteBlockCentre() const {
+    const float half = kWhiteBlockSide / 2.f;
+    return Vec2((float(width_) - half) / float(width_), (float(height_) - half) / float(height_));
 }
 
 Texture2D::~Texture2D() {

@@ -324,6 +324,20 @@ GLuint GlRenderer::handleFor(Texture2D* texture) {
 
 void GlRenderer::drawQuad(Texture2D* texture, const QuadVertex corners[4], BlendMode blend) {
     if (!inFrame_) return;
+    // A solid colour quad stays in the open batch when the batch's page has a
+    // white block to draw it from: vertex colour times white, as from the
+    // renderer's own white texel, without ending the batch.
+    QuadVertex solid[4];
+    if (!texture && !batch_.empty() && batchTexture_ && batchTexture_->hasWhiteBlock()) {
+        const Vec2 white = batchTexture_->whiteBlockCentre();
+        for (int i = 0; i < 4; ++i) {
+            solid[i] = corners[i];
+            solid[i].u = white.x;
+            solid[i].v = white.y;
+        }
+        texture = batchTexture_;
+        corners = solid;
+    }
     const bool uploadedHere = texture && texture->getHandle() != 0 && texture->getHandleOwner() == id_;
     if (texture && !uploadedHere && texture->getPixels().empty() && !texture->ensurePixels()) {
         if (reportedUndecoded_.insert(texture->getName()).second)

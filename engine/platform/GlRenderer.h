@@ -2,8 +2,9 @@
 // The OpenGL ES 2 renderer (also runs on desktop GL 2.1 compatibility and 3.x
 // core contexts). One shader, premultiplied alpha, and a batcher that merges
 // consecutive quads with the same texture and stencil state into one indexed
-// draw call: normal and additive quads share one blend function, and only
-// opaque pictures (drawn with blending off) end a batch of their own.
+// draw call: normal and additive quads share one blend function, only opaque
+// pictures (drawn with blending off) end a batch of their own, and solid colour
+// quads join the batch of a page that has a white block (see Texture2D).
 //
 // Needs a current GL context for its whole life (create it after the context,
 // destroy it before). Textures are uploaded on first use.

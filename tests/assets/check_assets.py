@@ -18,6 +18,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 PLAY_SHEETS = ["shop-game", "box-event", "game-menu", "fish-list1", "fish-list2", "electric"]
 HOME_SHEETS = ["home-menu", "item"]
 MAX_PAGE = 2048
+# Every sheet and font page ends in an opaque white block in its bottom-right corner, which the
+# renderer draws solid colour quads from; pictures keep PAD clear of it.
+WHITE_BLOCK, PAD = 4, 2
 MAX_TOTAL = 30 * 1024 * 1024
 
 # catalogue key -> expected placeholders in order ("d" for *d, "s" for *s); None = no placeholder or one *d
@@ -141,7 +144,29 @@ def check_sheets(assets):
             check_trim(name, fname, fr, w, h)
             page_rects.setdefault(tex, []).append((name, fname, r))
     check_shared_pages(page_rects)
+    for tex, rects in sorted(page_rects.items()):
+        check_white_block(assets, tex, [(fname, r) for _, fname, r in rects])
     return sheet_frames
+
+
+def check_white_block(assets, page_file, rects):
+    """rects: [(name, (x, y, w, h))] of the pictures on the page."""
+    path = os.path.join(assets, page_file)
+    try:
+        from PIL import Image
+        import numpy
+        with Image.open(path) as im:
+            pixels = numpy.asarray(im.convert("RGBA"))
+    except ImportError:
+        (pw, ph), _ = load_image(path)
+        pixels = None
+    else:
+        ph, pw = pixels.shape[:2]
+        if (pixels[ph - WHITE_BLOCK:, pw - WHITE_BLOCK:] != 255).any():
+            fail("%s: no opaque white %dx%d block in the bottom-right corner" % (page_file, WHITE_BLOCK, WHITE_BLOCK))
+    for name, (x, y, w, h) in rects:
+        if x + w + PAD > pw - WHITE_BLOCK and y + h + PAD > ph - WHITE_BLOCK:
+            fail("%s: %s comes within %d pixels of the white block" % (page_file, name, PAD))
 
 
 def check_trim(name, fname, fr, w, h):
@@ -225,6 +250,8 @@ def check_font(assets, fnt_name):
     for cid, c in chars.items():
         if c["x"] < 0 or c["y"] < 0 or c["x"] + c["width"] > pw or c["y"] + c["height"] > ph:
             fail("font %s: char %d lies outside its page" % (fnt_name, cid))
+    check_white_block(assets, page_file, [("char %d" % cid, (c["x"], c["y"], c["width"], c["height"]))
+                                          for cid, c in chars.items() if c["width"] > 0 and c["height"] > 0])
 
 
 def check_wav(path, name):

@@ -4,7 +4,10 @@
 #include "CatalogueTexts.h"
 #include "PlayTwoSupport.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/SavedKeys.h"
 
@@ -22,6 +25,30 @@ protected:
         const eng::Vec2 origin = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
         return eng::Rect(origin.x, origin.y, node->getBoundingBox().size.width, node->getBoundingBox().size.height);
     }
+    // The world box around everything of `node` that is drawn: itself and its visible descendants.
+    static eng::Rect drawnBox(eng::Node* node) {
+        eng::Vec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        auto cover = [&](auto& self, eng::Node* n) -> void {
+            if (!n->isVisible()) return;
+            const eng::Rect box = n->getBoundingBox();
+            if (box.size.width > 0 && box.size.height > 0) {
+                for (const eng::Vec2 corner : {box.origin, box.origin + eng::Vec2(box.size.width, box.size.height)}) {
+                    const eng::Vec2 p = n->getParent()->convertToWorldSpace(corner);
+                    low = eng::Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+                    high = eng::Vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+                }
+            }
+            for (const auto& child : n->getChildren()) self(self, child.get());
+        };
+        cover(cover, node);
+        return high.x < low.x ? eng::Rect() : eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+    static std::string describe(eng::Node* node) {
+        if (auto* sprite = dynamic_cast<WSprite*>(node); sprite && !sprite->getimageNameNow().empty()) {
+            return sprite->getimageNameNow();
+        }
+        return node->getName().empty() ? "a z " + std::to_string(node->getLocalZOrder()) + " node" : node->getName();
+    }
     static void expectOnScreenAndClearOf(eng::Node* caption, const std::vector<eng::Node*>& others) {
         const eng::Rect box = worldBox(caption);
         EXPECT_GT(box.size.width, 0.f);
@@ -34,6 +61,50 @@ protected:
         }
     }
 };
+
+TEST_F(BarCaptionsTest, EachLabelLiesOnItsBackdropWithNothingDrawnBetweenThemThere) {
+    GameScene& s = start();
+    // What the HUD puts up besides: the chest's gift rising over its countdown, the quest banner.
+    Access::treasure(s)->setUserObject(nullptr);
+    s.gift10minutes();
+    s.completeQuest();
+    frames(1);
+
+    for (bool laser : {false, true}) {
+        SCOPED_TRACE(laser ? "laser" : "cannon 1");
+        if (laser) {
+            Access::power(s) = 1000;
+            s.changeGun(Gun::kLaserType);  // its charge sparks over the stand
+            frames(1);
+        }
+        // The scene's children in the order they are drawn: by z-order, ties in order of adding.
+        std::vector<eng::Node*> order;
+        for (const auto& child : s.getChildren()) order.push_back(child.get());
+        std::stable_sort(order.begin(), order.end(), [](eng::Node* a, eng::Node* b) {
+            if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+            return a->getOrderOfArrival() < b->getOrderOfArrival();
+        });
+        // The place in the drawing order of the scene's child that holds `node`.
+        auto rank = [&](eng::Node* node) {
+            while (node->getParent() != &s) node = node->getParent();
+            return std::find(order.begin(), order.end(), node) - order.begin();
+        };
+        const std::pair<eng::Node*, eng::Node*> captions[] = {{Access::shotCostTag(s), Access::shotCostLabel(s)},
+                                                              {Access::refillCaptionTag(s), Access::refillCaption(s)}};
+        for (const auto& [backdrop, label] : captions) {
+            SCOPED_TRACE(backdrop->getName());
+            const eng::Rect box = worldBox(backdrop), text = worldBox(label);
+            EXPECT_TRUE(box.containsPoint(text.origin) &&
+                        box.containsPoint(text.origin + eng::Vec2(text.size.width, text.size.height)))
+                << "the label lies on its backdrop";
+            ASSERT_GE(rank(label), rank(backdrop)) << "the label is drawn over its backdrop";
+            for (auto at = rank(backdrop) + 1; at < rank(label); ++at) {
+                const eng::Rect other = drawnBox(order[size_t(at)]);
+                EXPECT_FALSE(other.size.width > 0 && other.intersectsRect(box)) << describe(order[size_t(at)]);
+            }
+        }
+    }
+}
 
 TEST_F(BarCaptionsTest, TheShotCostFollowsTheCannonAndIsWhatAShotCharges) {
     saved::kUnlockGun.set(9);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -121,6 +122,50 @@ TEST(Png, CreateFromPixelsChecksTheBufferSize) {
     EXPECT_EQ(t->alphaAt(1, 0), 8);
     EXPECT_EQ(t->alphaAt(2, 0), 0);
     EXPECT_EQ(t->alphaAt(-1, 0), 0);
+    testing_support::resetEngine();
+}
+
+TEST(Png, APictureHasAWhiteBlockOnlyWhenItsBottomRightCornerIsOpaqueWhite) {
+    // (x, y) from the top-left of the texel changed from an otherwise white-cornered picture, and its value.
+    struct Case {
+        const char* name;
+        int width, height;
+        int changedX, changedY;
+        std::vector<uint8_t> changedTo;
+        bool whiteBlock;
+    };
+    const Case cases[] = {
+        {"the block whole", 8, 6, -1, -1, {}, true},
+        {"a page just the block's size", 4, 4, -1, -1, {}, true},
+        {"one texel off-white", 8, 6, 5, 3, {255, 254, 255, 255}, false},
+        {"one texel see-through", 8, 6, 7, 5, {255, 255, 255, 254}, false},
+        {"the block one texel short", 8, 6, 4, 2, {0, 0, 0, 0}, false},
+        {"smaller than the block", 3, 3, -1, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int side = eng::Texture2D::kWhiteBlockSide;
+        std::vector<uint8_t> rgba(std::size_t(c.width * c.height * 4), 0);
+        for (int y = std::max(0, c.height - side); y < c.height; ++y)
+            for (int x = std::max(0, c.width - side); x < c.width; ++x)
+                std::fill_n(&rgba[std::size_t((y * c.width + x) * 4)], 4, uint8_t(255));
+        if (c.changedX >= 0)
+            std::copy_n(c.changedTo.begin(), 4, &rgba[std::size_t((c.changedY * c.width + c.changedX) * 4)]);
+        eng::Texture2D* t = eng::Texture2D::createFromPixels(c.width, c.height, rgba, c.name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->hasWhiteBlock(), c.whiteBlock);
+        // Undecoded, nothing is known about the corner.
+        const std::string path = tempPath("white-block.png");
+        ASSERT_TRUE(eng::writePng(path, rgba, c.width, c.height));
+        const std::vector<uint8_t> png = eng::FileUtils::instance().getDataFromFile(path);
+        std::remove(path.c_str());
+        EXPECT_FALSE(eng::Texture2D::createFromPngData(png, c.name, false)->hasWhiteBlock());
+        EXPECT_EQ(eng::Texture2D::createFromPngData(png, c.name, true)->hasWhiteBlock(), c.whiteBlock);
+    }
+    // The centre of the block, two texels in from both edges, v from the top.
+    eng::Texture2D* page = eng::Texture2D::createFromPixels(32, 16, std::vector<uint8_t>(32 * 16 * 4, 255), "page");
+    EXPECT_EQ(page->whiteBlockCentre().x, 30.f / 32.f);
+    EXPECT_EQ(page->whiteBlockCentre().y, 14.f / 16.f);
     testing_support::resetEngine();
 }
 

@@ -3,6 +3,8 @@
 Glyphs are plain white with alpha so that labels can be tinted to any colour."""
 from PIL import Image, ImageDraw, ImageFont
 
+import sheets
+
 FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 SIZE = 36
 PAD = 2
@@ -42,7 +44,8 @@ def build(face_name="DejaVu Sans Bold"):
         row_h = max(row_h, h)
     page_h = 1
     need = y + row_h + PAD
-    while page_h < need:
+    # Glyphs keep clear of the page's white block (see sheets.WHITE_BLOCK), as sheet frames do.
+    while page_h < need or any(sheets.touches_white_block(p[1:5], PAGE_W, page_h) for p in placed):
         page_h *= 2
     page = Image.new("RGBA", (PAGE_W, page_h), (255, 255, 255, 0))
     white = Image.new("RGBA", (1, 1), (255, 255, 255, 255))
@@ -51,6 +54,7 @@ def build(face_name="DejaVu Sans Bold"):
             layer = Image.new("RGBA", (w, h), (255, 255, 255, 255))
             layer.putalpha(img)
             page.alpha_composite(layer, (px, py))
+    sheets.add_white_block(page)
     # zero the colour of fully transparent pixels but keep them white for clean tinting
     kern = []
     for a in KERN_CHARS:

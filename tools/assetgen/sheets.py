@@ -4,6 +4,21 @@ from PIL import Image, ImageDraw, ImageFont
 
 PAD = 2
 MAX_PAGE = 2048
+# Side of the opaque white block in the bottom-right corner of every page. The renderer draws solid
+# colour quads from its centre, where linear filtering reads white alone, so that they stay in the
+# draw batch of the page (an untextured quad would end it). Frames keep PAD clear of it.
+WHITE_BLOCK = 4
+
+
+def touches_white_block(rect, W, H):
+    """Whether a frame at rect = (x, y, w, h) on a W x H page comes within PAD of the white block."""
+    x, y, w, h = rect
+    return x + w + PAD > W - WHITE_BLOCK and y + h + PAD > H - WHITE_BLOCK
+
+
+def add_white_block(page):
+    W, H = page.size
+    page.paste((255, 255, 255, 255), (W - WHITE_BLOCK, H - WHITE_BLOCK, W, H))
 
 
 def _shelf(items, W, H):
@@ -18,7 +33,7 @@ def _shelf(items, W, H):
             x = PAD
             y += row_h + PAD
             row_h = 0
-        if y + h + PAD > H:
+        if y + h + PAD > H or touches_white_block((x, y, w, h), W, H):
             return None
         out[name] = (x, y, w, h)
         x += w + PAD
@@ -70,6 +85,7 @@ def page_image(size, frames, placed):
     page = Image.new("RGBA", size, (0, 0, 0, 0))
     for name, (x, y, w, h) in placed.items():
         page.paste(frames[name], (x, y))
+    add_white_block(page)
     return page
 
 
