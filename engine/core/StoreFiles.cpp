@@ -70,6 +70,11 @@ public:
     }
 
     void read(ReadRows& out) {
+        if (!stmt_) {  // an empty database
+            out.complete = !unreadLog_;
+            if (unreadLog_) out.why = "its write-ahead log could not be read";
+            return;
+        }
         std::map<std::string, StoreEntry> byKey;
         bool damaged = false;
         sqlite3_int64 from = INT64_MIN;
@@ -108,14 +113,24 @@ private:
         sqlite3_exec(db_, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         // Only a real table is read: a view of the same name could run anything.
         sqlite3_stmt* kind = nullptr;
-        bool table = false;
-        if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_schema WHERE name = 'kv'", -1, &kind, nullptr) ==
-            SQLITE_OK) {
+        bool table = false, schemaRead = false;
+        int objects = 0;
+        if (sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_schema", -1, &kind, nullptr) == SQLITE_OK) {
             int rc;
-            while ((rc = sqlite3_step(kind)) == SQLITE_ROW) table = table || text(kind, 0) == "table";
-            if (rc != SQLITE_DONE) table = false;
+            while ((rc = sqlite3_step(kind)) == SQLITE_ROW) {
+                ++objects;
+                table = table || (text(kind, 1) == "kv" && text(kind, 0) == "table");
+            }
+            schemaRead = rc == SQLITE_DONE;
+            if (!schemaRead) table = false;
         }
         sqlite3_finalize(kind);
+        // A game killed while it made its first store leaves a database with
+        // nothing in it yet: an empty store, not a damaged one.
+        if (schemaRead && objects == 0) {
+            out.opened = true;
+            return true;
+        }
         if (!table || sqlite3_prepare_v2(
                           db_, "SELECT rowid, key, type, value FROM kv NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid",
                           -1, &stmt_, nullptr) != SQLITE_OK) {

@@ -92,6 +92,12 @@ TEST(Host, StoreSetAndDumpRoundTrip) {
     EXPECT_EQ(empty.exitCode, 0) << describe(empty);
     EXPECT_EQ(empty.out, "");
     EXPECT_FALSE(fileExists(dir.file("none")));
+    // Nor does the empty database a first start killed before its first commit leaves.
+    std::filesystem::create_directories(dir.file("killed"));
+    writeText(dir.file("killed/coralnest.db"), "");
+    const RunResult killed = runGame({"store", "dump", "--data-dir", dir.file("killed")});
+    EXPECT_EQ(killed.exitCode, 0) << describe(killed);
+    EXPECT_EQ(killed.out, "");
 }
 
 TEST(Host, StoreCommandRejectsBadInputAndSavesNothing) {

@@ -1,0 +1,15 @@
+# Sanitizer builds (CORALNEST_SANITIZE, and CORALNEST_FUZZ with clang): every
+# executable gets the runtime defaults of cmake/SanitizerDefaults.cpp.
+function(coralnest_add_sanitizer_defaults dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    coralnest_add_sanitizer_defaults(${d})
+  endforeach()
+endfunction()
