@@ -21,8 +21,11 @@ for which in ${CORALNEST_CALLGRIND_FRAMES:-PlayFrameDrawnCrowdedSea PlayFrameDra
   rm -f "$out" "$out".*
   SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" \
     "$build/bench/coralnest_bench" --benchmark_filter="^BM_${which}ForCallgrind/" >/dev/null 2>"$out.log"
-  # The dump taken when the measured frames end holds only them.
+  # The dump taken when the measured frames end: its "totals:" line counts the
+  # events collected for them alone, while its "summary:" line counts the whole
+  # run up to that point (start-up and warm-up included).
   dump=$(ls "$out".* 2>/dev/null | grep -v '\.log$' | head -n 1)
-  total=$(awk '/^(summary|totals):/ {print $2; exit}' "$dump")
+  total=$(awk '/^totals:/ {print $2; exit}' "$dump")
+  [[ -n "$total" ]] || { echo "callgrind-drawn: no totals line in $dump" >&2; exit 1; }
   echo "callgrind: $which: $total instructions in $frames frames: $((total / frames)) per frame"
 done
