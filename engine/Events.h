@@ -18,6 +18,15 @@
 // event on which a listener calls stopPropagation goes to no later listener
 // (and, for touches, counts as swallowed).
 //
+// Touch areas: a single-touch listener may say, through onReach, how it would
+// take a touch-began at a point. A control (Picture or Around) takes touches
+// over an area larger than its picture; a touch inside some control's area
+// but outside its picture (Around) waits while the walk goes on, and goes to
+// the waiting control whose picture centre is nearest as soon as the walk
+// meets a listener without areas (Opaque: the sea, a modal blocker) or ends.
+// A control's picture (Picture) is asked at its turn: a picture is never
+// taken by a neighbour's area. Miss: the listener would not claim it.
+//
 // Keyboard and acceleration events go to every listener of their kind in the
 // same priority order.
 //
@@ -92,6 +101,12 @@ private:
     Node* node_ = nullptr;  // not retained; the node removes its listeners when cleaned up
 };
 
+struct TouchReach {
+    enum Kind { Opaque, Miss, Picture, Around };
+    Kind kind = Opaque;
+    float distance = 0.f;  // Around: from the touch to the picture's centre
+};
+
 class TouchListener : public EventListener {
 public:
     static TouchListener* create();
@@ -100,8 +115,11 @@ public:
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
+    // Empty: Opaque. Called with the touch's location before a began.
+    std::function<TouchReach(Vec2)> onReach;
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    bool hasClaimed(int touchId) const;
 
 private:
     friend class EventDispatcher;
@@ -163,6 +181,8 @@ private:
     int dispatching_ = 0;
     bool accelerometer_ = false;
     std::vector<RefPtr<EventListener>> orderedFor(EventListener::Kind kind) const;
+    // Whether a began was swallowed (see "Touch areas" above).
+    bool dispatchBegan(const std::vector<RefPtr<EventListener>>& single, Touch* touch);
     void add(EventListener* listener, Node* node, int priority);
 };
 

@@ -15,8 +15,9 @@ namespace {
 constexpr float kBarX0 = 150.f;
 constexpr float kBarX1 = 320.f;
 constexpr float kRowY[SettingsBox::kRows] = {150.f, 88.f};
-// A touch this far above or below a bar (or past its ends) still moves it: fingers are wide.
-constexpr float kGrabMargin = 18.f;
+// A touch this far above or below a bar (or past its ends) still moves it:
+// a band of WSprite::kMinTouchSide, as tall as any control's touch area.
+constexpr float kGrabMargin = WSprite::kMinTouchSide / 2.f;
 constexpr float kPercentX = 368.f;
 constexpr float kPercentScale = 0.5f;
 constexpr int kMaxPercent = 100;

@@ -68,6 +68,7 @@ void GameScene::createBoxShop() {
     const eng::Size box = shopBox->getContentSize();
 
     shopTabButton = TabButton::createButton("tab-shop (1).png");
+    shopTabButton->setName("shop-tabs");
     const eng::Size tabSize = shopTabButton->getContentSize();
     shopTabButton->setPosition(tabSize.width / 2 + 40, box.height - tabSize.height / 2);
     shopTabButton->setOnTouch([this](int tab) { changeTab(tab); });

@@ -24,6 +24,8 @@ TabButton* TabButton::createButton(const std::string& name) {
         listener->setSwallowTouches(true);
         eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, &tab);
         tab.touchListener = listener;
+        tab.enableTouchArea(true);
+        tab.wireReach();
         return true;
     });
 }
@@ -41,20 +43,25 @@ eng::Rect contentBox(const eng::Node& node) {
 }
 }  // namespace
 
-bool TabButton::ccTouchBegan(eng::Touch* touch, eng::Event*) {
+bool TabButton::takesTouchesNow() const {
     // Only the direct parent's visibility counts here.
-    eng::Node* parent = getParent();
-    if (!parent || !parent->isVisible() || !isVisible()) return false;
-    return contentBox(*this).containsPoint(convertTouchToNodeSpaceAR(touch));
+    const eng::Node* parent = getParent();
+    return parent && parent->isVisible() && isVisible();
+}
+
+bool TabButton::ccTouchBegan(eng::Touch* touch, eng::Event*) {
+    if (!takesTouchesNow()) return false;
+    return contentBox(*this).containsPoint(convertTouchToNodeSpaceAR(touch)) || inTouchArea(touch->getLocation());
 }
 
 void TabButton::ccTouchMoved(eng::Touch*, eng::Event*) {}
 
 void TabButton::ccTouchEnded(eng::Touch* touch, eng::Event*) {
     const eng::Vec2 p = convertTouchToNodeSpaceAR(touch);
-    if (!contentBox(*this).containsPoint(p) || !onTouch) return;
+    const bool inside = contentBox(*this).containsPoint(p);
+    if ((!inside && !inTouchArea(touch->getLocation())) || !onTouch) return;
     const float halfWidth = getContentSize().width / 2.f;
     std::function<void(int)> callback = onTouch;
-    // The left half reports 0; the left edge itself counts as the right segment.
-    callback(p.x > -halfWidth && p.x < 0.f ? 0 : 1);
+    // The left half (and the area left of it) reports 0; the left edge itself counts as the right segment.
+    callback(p.x < 0.f && p.x != -halfWidth ? 0 : 1);
 }

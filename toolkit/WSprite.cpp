@@ -1,5 +1,7 @@
 #include "toolkit/WSprite.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -72,7 +74,67 @@ void WSprite::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event
     if (!touches.empty()) onTouchEnded(touches.front(), event);
 }
 
-bool WSprite::_isTouched(eng::Touch* touch) { return getRect().containsPoint(convertTouchToNodeSpaceAR(touch)); }
+bool WSprite::_isTouched(eng::Touch* touch) {
+    const eng::Vec2 world = touch->getLocation();
+    return inPicture(world) || inTouchArea(world);
+}
+
+bool WSprite::inPicture(eng::Vec2 world) const {
+    return const_cast<WSprite*>(this)->getRect().containsPoint(convertToNodeSpaceAR(world));
+}
+
+bool WSprite::hasTouchArea() const {
+    if (touchArea) return *touchArea;
+    return bindingRect && static_cast<bool>(onTouchFunc);
+}
+
+namespace {
+float worldLength(const eng::Node& node, eng::Vec2 step) {
+    return node.convertToWorldSpace(step).distance(node.convertToWorldSpace(eng::Vec2()));
+}
+}  // namespace
+
+eng::Vec2 WSprite::getPictureCentre() const {
+    const eng::Rect r = const_cast<WSprite*>(this)->getRect();
+    return convertToWorldSpaceAR(eng::Vec2(r.getMidX(), r.getMidY()));
+}
+
+eng::Rect WSprite::getTouchAreaLocal() const {
+    const eng::Rect r = const_cast<WSprite*>(this)->getRect();
+    const float sx = worldLength(*this, eng::Vec2(1.f, 0.f));
+    const float sy = worldLength(*this, eng::Vec2(0.f, 1.f));
+    // A picture shrunk to nothing (a button before it pops in) is not there to touch.
+    if (r.size.width * sx <= 0.f || r.size.height * sy <= 0.f) return r;
+    // Grown in the sprite's own space, so a turned button's area turns with it.
+    const float w = std::max(r.size.width, kMinTouchSide / sx);
+    const float h = std::max(r.size.height, kMinTouchSide / sy);
+    return eng::Rect(r.getMidX() - w / 2, r.getMidY() - h / 2, w, h);
+}
+
+eng::Size WSprite::getTouchAreaSize() const {
+    const eng::Rect r = getTouchAreaLocal();
+    return eng::Size(r.size.width * worldLength(*this, eng::Vec2(1.f, 0.f)),
+                     r.size.height * worldLength(*this, eng::Vec2(0.f, 1.f)));
+}
+
+bool WSprite::inTouchArea(eng::Vec2 world) const {
+    return hasTouchArea() && getTouchAreaLocal().containsPoint(convertToNodeSpaceAR(world));
+}
+
+eng::TouchReach WSprite::reachAt(eng::Vec2 world) const {
+    using R = eng::TouchReach;
+    if (!bindingRect) return R{isVisibleInScene() && touchEnabled ? R::Opaque : R::Miss};
+    if (!takesTouchesNow()) return R{R::Miss};
+    const bool picture = inPicture(world);
+    if (!hasTouchArea()) return R{picture ? R::Opaque : R::Miss};
+    if (picture) return R{R::Picture};
+    if (!inTouchArea(world)) return R{R::Miss};
+    return R{R::Around, world.distance(getPictureCentre())};
+}
+
+void WSprite::wireReach() {
+    if (touchListener) touchListener->onReach = [this](eng::Vec2 world) { return reachAt(world); };
+}
 
 std::string WSprite::getimageNameNow() { return imageNameNow; }
 
@@ -100,7 +162,10 @@ void WSprite::clearTexture() {
 eng::Texture2D* WSprite::getWTexture2D() const { return getTexture(); }
 
 // Each handler keeps the sprite alive while it runs: a tap may remove it.
-void WSprite::registerTouch() { wtouch::registerSingle<true>(this, touchListener, multiTouchListener, true); }
+void WSprite::registerTouch() {
+    wtouch::registerSingle<true>(this, touchListener, multiTouchListener, true);
+    wireReach();
+}
 
 void WSprite::registerMultiTouch() { wtouch::registerMulti<true>(this, touchListener, multiTouchListener); }
 

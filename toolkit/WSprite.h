@@ -5,6 +5,7 @@
 // (modal blockers) are built on it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class WSprite : public eng::Sprite {
 public:
     // Drags longer than this (design units) over a non-swallowing sprite are not taps.
     static constexpr float kTapSlop = 20.f;
+    // A control takes touches over at least this many design units each way,
+    // centred on its picture (44 CSS px on the smallest landscape phone, where
+    // the design area is shown at 0.78): fingers are wider than the pictures.
+    static constexpr float kMinTouchSide = 57.f;
 
     // No picture, zero size.
     static WSprite* create();
@@ -72,6 +77,26 @@ public:
     void setRect(const eng::Rect& rect);
     eng::Rect getRect();
 
+    // --- touch area ---
+    // A control is a sprite with a tap callback that is not a modal blocker
+    // (and every tab), unless told otherwise. It also takes touches in its
+    // touch area: its picture's box in the world grown evenly to at least
+    // kMinTouchSide each way. Where areas overlap, the control whose picture
+    // centre is nearer takes the touch; no area takes a touch on another
+    // control's picture (see eng::TouchReach).
+    void enableTouchArea(bool enabled) { touchArea = enabled; }
+    bool hasTouchArea() const;
+    // The hit rectangle's centre in the world (design units).
+    eng::Vec2 getPictureCentre() const;
+    // The touch area in the sprite's own space from the anchor (like getRect),
+    // and its size in the world; the hit rectangle when the picture has no size.
+    eng::Rect getTouchAreaLocal() const;
+    eng::Size getTouchAreaSize() const;
+    // A control's touch area holds the world point (false for non-controls).
+    bool inTouchArea(eng::Vec2 world) const;
+    // How this sprite would take a touch-began at a world point.
+    eng::TouchReach reachAt(eng::Vec2 world) const;
+
     // --- geometry ---
     // With automaticRotate, first turns to the bearing of the move. Not virtual on purpose.
     void setPosition(eng::Vec2 point);
@@ -93,6 +118,12 @@ public:
     bool isOneClick() const { return oneClick; }
 
 protected:
+    // Whether touches may be taken at the moment (tabs test less than isTouchable).
+    virtual bool takesTouchesNow() const { return isTouchable(); }
+    bool inPicture(eng::Vec2 world) const;
+    // Sets the listener's onReach to reachAt.
+    void wireReach();
+
     // Whether a release at touchEndedPosition ends a drag, not a tap (non-swallowing listeners only).
     bool isDragOverNonSwallowing() const;
 
@@ -108,6 +139,7 @@ protected:
     bool automaticRotate = false;
     bool opacityEnabled = false;
     bool bindingRect = true;
+    std::optional<bool> touchArea;  // unset: decided by hasTouchArea's rule
 };
 
 #pragma GCC diagnostic pop

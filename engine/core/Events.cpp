@@ -21,6 +21,10 @@ AccelerationListener* AccelerationListener::create(std::function<void(Accelerati
     return l;
 }
 
+bool TouchListener::hasClaimed(int touchId) const {
+    return std::find(claimed_.begin(), claimed_.end(), touchId) != claimed_.end();
+}
+
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
@@ -151,6 +155,45 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedFor(EventListener::Ki
     return out;
 }
 
+bool EventDispatcher::dispatchBegan(const std::vector<RefPtr<EventListener>>& single, Touch* touch) {
+    const int id = touch->getId();
+    // Whether the touch was swallowed by this listener.
+    auto ask = [&](TouchListener* tl) {
+        Event event;
+        event.setCurrentTarget(tl->getNode());
+        auto began = tl->onTouchBegan;  // a copy: the callback may replace it
+        const bool claims = began(touch, &event);
+        if (claims && !tl->removed_) tl->claimed_.push_back(id);
+        return (claims && tl->swallow_) || event.isStopped();
+    };
+    std::vector<std::pair<float, TouchListener*>> waiting;  // Around, kept alive by `single`
+    auto settle = [&] {
+        std::stable_sort(waiting.begin(), waiting.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto candidates = std::move(waiting);
+        waiting.clear();
+        for (const auto& [distance, tl] : candidates) {
+            if (tl->removed_ || !askable(tl) || !tl->onTouchBegan) continue;
+            if (ask(tl)) return true;
+        }
+        return false;
+    };
+    for (const auto& l : single) {
+        if (l->removed_ || !askable(l.get())) continue;
+        auto* tl = static_cast<TouchListener*>(l.get());
+        if (!tl->onTouchBegan) continue;
+        const TouchReach reach = tl->onReach ? tl->onReach(touch->getLocation()) : TouchReach{};
+        if (reach.kind == TouchReach::Around) {
+            waiting.emplace_back(reach.distance, tl);
+            continue;
+        }
+        if (reach.kind == TouchReach::Opaque && !waiting.empty() && settle()) return true;
+        if (tl->removed_ || !askable(tl)) continue;
+        if (ask(tl)) return true;
+    }
+    return !waiting.empty() && settle();
+}
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     ++dispatching_;
@@ -170,29 +213,24 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*
             }
         }
         bool swallowed = false;
-        for (const auto& l : single) {
-            if (l->removed_ || !askable(l.get())) continue;
-            auto* tl = static_cast<TouchListener*>(l.get());
-            Event event;
-            event.setCurrentTarget(tl->getNode());
-            if (phase == TouchPhase::Began) {
-                if (!tl->onTouchBegan) continue;
-                auto began = tl->onTouchBegan;  // a copy: the callback may replace it
-                const bool claims = began(touch, &event);
-                if (claims && !tl->removed_) tl->claimed_.push_back(id);
-                if (claims && tl->swallow_) swallowed = true;
-            } else {
+        if (phase == TouchPhase::Began) {
+            swallowed = dispatchBegan(single, touch);
+        } else {
+            for (const auto& l : single) {
+                if (l->removed_ || !askable(l.get())) continue;
+                auto* tl = static_cast<TouchListener*>(l.get());
                 auto it = std::find(tl->claimed_.begin(), tl->claimed_.end(), id);
                 if (it == tl->claimed_.end()) continue;
                 if (phase != TouchPhase::Moved) tl->claimed_.erase(it);
+                Event event;
+                event.setCurrentTarget(tl->getNode());
                 std::function<void(Touch*, Event*)> handler = phase == TouchPhase::Moved   ? tl->onTouchMoved
                                                               : phase == TouchPhase::Ended ? tl->onTouchEnded
                                                                                            : tl->onTouchCancelled;
                 if (handler) handler(touch, &event);
-                if (tl->swallow_) swallowed = true;
+                if (tl->swallow_ || event.isStopped()) swallowed = true;
+                if (swallowed) break;
             }
-            if (event.isStopped()) swallowed = true;
-            if (swallowed) break;
         }
         if (!swallowed) unswallowed.push_back(touch);
     }

@@ -8,7 +8,8 @@
 // saves in IndexedDB after a reload and after the browser process is killed,
 // a damaged stored database, offline start after the first visit, a
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
-// sharp at the pixel ratio), the upright phone's hint, no page errors. Times
+// sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
+// loading bar), two tabs on one profile, the full-screen button off the picture, no page errors. Times
 // are printed, never checked (bench/web_bench.mjs measures them).
 import fs from "node:fs";
 import os from "node:os";
@@ -212,6 +213,65 @@ try {
   check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
         "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter);
 
+  // One tab at a time, two pages on one profile: the second waits with "Play
+  // here"; taking over makes the first save, copy its store and stop; nothing
+  // either tab spent or won is lost, each way; a crashed tab frees its claim.
+  const elsewhere = (p) => p.evaluate(() => {
+    const e = document.getElementById("elsewhere");
+    return e.classList.contains("hidden") ? "" : document.getElementById("elsewhere-text").textContent;
+  });
+  const shoot = async (p) => {
+    for (const [x, y] of [[400, 300], [250, 250], [550, 320], [480, 200]]) {
+      const at = await pagePoint(p, { x, y });
+      await p.touchscreen.tap(at.x, at.y);
+      await sleep(200);
+    }
+  };
+  const money = async (p) => Number(storeValue(await storeDump(p), "key-money"));
+  await menuIn(page);
+  await page.touchscreen.tap(play.x, play.y);
+  await sleep(2500);
+  const moneyA0 = await money(page);
+  await shoot(page);
+  const second = await openPage(browser, desktop, pageErrors);
+  await second.goto(url);
+  await waitFor(second, () => !document.getElementById("elsewhere").classList.contains("hidden"), "the claim shown");
+  check((await elsewhere(second)) === "Coralnest is open in another tab" &&
+        (await second.evaluate(() => window.coralnest.frames)) === 0,
+        "a second tab does not start a second game: \"Coralnest is open in another tab\"");
+  await second.bringToFront(); // a player clicks in the tab they see
+  await second.click("#play-here");
+  await waitFor(page, () => window.coralnest.yielded, "the first tab handing over");
+  await firstFrame(second);
+  const moneyA = await money(page); // the first tab's store as it stopped
+  const framesA = await page.evaluate(() => window.coralnest.frames);
+  await sleep(500);
+  check((await elsewhere(page)) === "Playing in another tab" &&
+        (await page.evaluate(() => window.coralnest.frames)) === framesA,
+        "taking over stops the first tab: \"Playing in another tab\"");
+  check(moneyA < moneyA0 && (await money(second)) === moneyA, "the second tab has what the first spent",
+        moneyA0 + " -> " + moneyA + ", second tab " + (await money(second)));
+  await menuIn(second);
+  const playB = await pagePoint(second, PLAY_BUTTON);
+  await second.touchscreen.tap(playB.x, playB.y);
+  await sleep(2500);
+  await shoot(second);
+  await page.bringToFront();
+  await page.click("#play-here"); // the first tab takes it back (a reload)
+  await waitFor(second, () => window.coralnest.yielded, "the second tab handing back");
+  const moneyB = await money(second);
+  await firstFrame(page);
+  check(moneyB < moneyA && (await money(page)) === moneyB, "taken back, the first tab has what the second spent",
+        moneyA + " -> " + moneyB + ", first tab " + (await money(page)));
+  // A closed tab frees its claim (a killed browser's claim is gone too: the restart above played at once).
+  await second.close();
+  await page.close({ runBeforeUnload: false });
+  page = await openPage(browser, desktop, pageErrors);
+  await page.goto(url);
+  await firstFrame(page);
+  check((await elsewhere(page)) === "" && (await money(page)) === moneyB,
+        "a closed tab frees its claim: the next tab plays at once, with the save");
+
   // A database damaged past saving (its write-ahead log gone too, so no key can
   // be salvaged): moved aside (never deleted), a console line, a fresh start.
   const lines = [];
@@ -256,12 +316,86 @@ try {
   await sleep(2500);
   const phoneSea = await canvasPicture(page, "phone-play");
   check(difference(phoneHome, phoneSea) > 0.2, "PLAY by touch on the phone");
+  synced = await page.evaluate(() => window.coralnest.saves.synced);
   await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await sleep(300);
   check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display) !== "none",
         "an upright phone sees the turn-your-phone hint");
+  await waitFor(page, () => window.coralnest.background, "the game paused under the hint");
+  await waitForSync(page, synced);
+  const framesUpright = await page.evaluate(() => window.coralnest.frames);
+  await sleep(1000);
+  check((await page.evaluate(() => window.coralnest.frames)) === framesUpright,
+        "under the hint the game is paused and saved as when hidden");
   await page.screenshot({ path: path.join(shots, "phone-upright.png") });
+  await page.setViewport(phone);
+  await waitFor(page, (n) => window.coralnest.frames > n + 30, "frames after turning back", 10000, framesUpright);
+  check(!(await page.evaluate(() => window.coralnest.background)), "turned back, the game goes on");
   await page.close();
+
+  // Upright from the start: the loading bar is not hidden by the hint.
+  page = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                        pageErrors);
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  const whileLoading = await page.evaluate(() => ({
+    turn: getComputedStyle(document.getElementById("turn")).display,
+    loading: getComputedStyle(document.getElementById("loading")).display,
+    frames: window.coralnest.frames,
+  }));
+  check(whileLoading.frames > 0 || (whileLoading.turn === "none" && whileLoading.loading !== "none"),
+        "the hint does not hide the loading bar", JSON.stringify(whileLoading));
+  await firstFrame(page);
+  await page.close();
+
+  // The full-screen button never lies over the game's picture.
+  for (const viewport of [{ width: 667, height: 375 }, { width: 844, height: 390 }, { width: 1024, height: 768 },
+                          { width: 800, height: 480 }, { width: 1920, height: 1080 }]) {
+    page = await openPage(browser, { ...viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true }, pageErrors);
+    await page.goto(url, { waitUntil: "domcontentloaded" }); // placed as the page starts, and on every resize
+    const where = await page.evaluate(() => {
+      const b = document.getElementById("fullscreen");
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const r = b.getBoundingClientRect();
+      const shown = getComputedStyle(b).display !== "none";
+      return { shown, over: shown && r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top,
+               size: [r.width, r.height] };
+    });
+    check(!where.over, "the full-screen button is off the picture at " + viewport.width + "x" + viewport.height +
+          (where.shown ? " (in a bar)" : " (no bar has room: none)"), JSON.stringify(where));
+    await page.close();
+  }
+
+  // Screenshots to look at: home, shop, settings, Quit? and the hint on two phones.
+  for (const [name, viewport] of [["667x375@2", { width: 667, height: 375, deviceScaleFactor: 2 }],
+                                  ["390x844@3", { width: 390, height: 844, deviceScaleFactor: 3 }]]) {
+    page = await openPage(browser, { ...viewport, isMobile: true, hasTouch: true }, pageErrors);
+    await page.goto(url);
+    await (viewport.width > viewport.height ? menuIn(page) : firstFrame(page)); // upright, the game waits
+    const shot = (what) => page.screenshot({ path: path.join(shots, "look-" + name + "-" + what + ".png") });
+    if (viewport.width > viewport.height) {
+      await shot("home");
+      const tapDesign = async (x, y) => {
+        const at = await pagePoint(page, { x, y });
+        await page.touchscreen.tap(at.x, at.y);
+      };
+      await tapDesign(760, 440);
+      await sleep(300);
+      await shot("settings");
+      await page.keyboard.press("Escape");
+      await sleep(200);
+      await page.keyboard.press("Escape");
+      await sleep(300);
+      await shot("quit");
+      await page.keyboard.press("Escape");
+      await sleep(200);
+      await tapDesign(590, 200);
+      await sleep(2500);
+      await shot("shop");
+    } else {
+      await shot("hint");
+    }
+    await page.close();
+  }
 
   check(pageErrors.length === 0, "no page errors", pageErrors.join(" | "));
 } catch (error) {

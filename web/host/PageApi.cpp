@@ -26,6 +26,14 @@ EMSCRIPTEN_KEEPALIVE void coralnest_page_shown() {
     if (c && c->session->inBackground()) c->session->apply(c->frame, Kind::Activate);
 }
 
+// Another tab of the site takes the game over: this one goes to the background
+// (and saves) and its frames stop for good; the page copies the save to
+// IndexedDB and never touches the store again.
+EMSCRIPTEN_KEEPALIVE void coralnest_yield() {
+    coralnest_page_hidden();
+    emscripten_pause_main_loop();
+}
+
 // The browser's back gesture is the game's back key (in play: pause, resume,
 // close a box; on the home menu: close a box, or ask whether to quit). Returns
 // 0 when there is no game to take it (not started, ended, in the background):

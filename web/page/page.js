@@ -15,6 +15,9 @@
   const loadingText = document.getElementById("loading-text");
   const canvas = document.getElementById("canvas");
   const fullscreenButton = document.getElementById("fullscreen");
+  const elsewhere = document.getElementById("elsewhere");
+  const elsewhereText = document.getElementById("elsewhere-text");
+  const playHere = document.getElementById("play-here");
 
   const api = {
     frames: 0, // frames drawn so far
@@ -27,12 +30,15 @@
       return Module.UTF8ToString(Module._coralnest_store_dump());
     },
     started: false,
+    yielded: false, // another tab took the game over: this one is stopped for good
+    background: false, // the game is in the background (page hidden, or the upright hint shown)
     // Copies the saved game to IndexedDB now; resolves when it is there.
     syncSaves() { return syncNow(); },
   };
   window.coralnest = api;
 
   function fail(message) {
+    document.body.classList.remove("playing");
     loading.classList.remove("gone");
     loading.classList.add("failed");
     loadingText.textContent = message;
@@ -53,7 +59,7 @@
         if (value !== "0" && value !== "false" && value !== "no") args.push("--" + name);
       } else {
         console.warn("coralnest: unknown URL option '" + name + "' ignored (known: " +
-                     VALUE_OPTIONS.concat(FLAG_OPTIONS).join(", ") + ")");
+                     VALUE_OPTIONS.concat(FLAG_OPTIONS, ["bench=crowded-sea"]).join(", ") + ")");
       }
     }
     return args;
@@ -101,7 +107,9 @@
   let syncAgain = false; // something changed while it ran
   let syncTimer = 0;
   let firstChangeAt = null; // the oldest commit not yet copied
+  let frozen = false; // after handing the game to another tab, this one never writes the store again
   function syncNow() {
+    if (frozen) return Promise.resolve(false);
     if (syncTimer) {
       clearTimeout(syncTimer);
       syncTimer = 0;
@@ -120,6 +128,7 @@
           console.warn("coralnest: could not copy the saved game to IndexedDB: " + error);
         } else {
           api.saves.synced++;
+          if (api.saves.synced === 1) askToKeepSaves();
           if (changedAt !== null) {
             api.saves.lastLatencyMs = performance.now() - changedAt;
             api.saves.latenciesMs.push(api.saves.lastLatencyMs);
@@ -135,7 +144,20 @@
     });
     return syncing;
   }
+  // Browsers may clear a site's storage (Safari after seven days without a
+  // visit); a persistent one they keep. Asked once the first save is there.
+  function askToKeepSaves() {
+    if (!navigator.storage || !navigator.storage.persist) {
+      console.log("coralnest: this browser cannot be asked to keep the saved game");
+      return;
+    }
+    navigator.storage.persist().then((kept) => {
+      api.persisted = kept;
+      console.log("coralnest: persistent storage " + (kept ? "granted" : "not granted") + " for the saved game");
+    }, (error) => console.log("coralnest: persistent storage not asked (" + error + ")"));
+  }
   function storeChanged() {
+    if (frozen) return;
     if (firstChangeAt === null) firstChangeAt = performance.now();
     if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; syncNow(); }, SYNC_DELAY_MS);
   }
@@ -170,17 +192,111 @@
   }
 
   // ---- what the browser tells the page
+  // An upright phone is asked to turn sideways; while it is, the game is in
+  // the background as when the page is hidden (paused, saved, no sound).
+  const upright = matchMedia("(orientation: portrait) and (pointer: coarse)");
+  function hintShown() {
+    return upright.matches && document.body.classList.contains("playing");
+  }
+  function updateBackground() {
+    if (!api.started || yielded || ended) return;
+    const background = document.hidden || hintShown();
+    if (background === api.background) return;
+    api.background = background;
+    if (background) {
+      Module._coralnest_page_hidden();
+      syncNow();
+    } else {
+      Module._coralnest_page_shown();
+    }
+  }
   function pageHidden() {
-    if (!api.started) return;
+    if (!api.started || yielded) return;
+    api.background = true;
     Module._coralnest_page_hidden();
     syncNow();
   }
-  function pageShown() {
-    if (api.started && !document.hidden) Module._coralnest_page_shown();
-  }
-  document.addEventListener("visibilitychange", () => (document.hidden ? pageHidden() : pageShown()));
+  document.addEventListener("visibilitychange", updateBackground);
   window.addEventListener("pagehide", pageHidden);
-  window.addEventListener("pageshow", pageShown);
+  window.addEventListener("pageshow", updateBackground);
+  if (upright.addEventListener) upright.addEventListener("change", updateBackground);
+  else upright.addListener(updateBackground);
+
+  // ---- one tab at a time: the tab holding the lock plays; another one shows
+  // "Coralnest is open in another tab" and can take the game over, which makes
+  // the first save, copy its store, stop and say so. A killed tab's lock is
+  // freed by the browser.
+  const LOCK = "coralnest-game";
+  const TAKE = "coralnest-take"; // set across the reload of a tab that takes the game back
+  const channel = "BroadcastChannel" in window ? new BroadcastChannel("coralnest") : null;
+  let yielded = false;
+  let releaseClaim = null;
+  function showElsewhere(text, onPlayHere) {
+    elsewhereText.textContent = text;
+    elsewhere.classList.remove("hidden");
+    playHere.disabled = false;
+    playHere.onclick = () => {
+      playHere.disabled = true;
+      onPlayHere();
+    };
+  }
+  function tryClaim(ifAvailable) {
+    return new Promise((answer) => {
+      navigator.locks.request(LOCK, { ifAvailable }, (lock) => {
+        if (!lock) {
+          answer(false);
+          return undefined;
+        }
+        answer(true);
+        return new Promise((release) => { releaseClaim = release; });
+      }).catch((error) => {
+        console.warn("coralnest: the one-tab lock failed (" + error + "); playing here");
+        answer(true);
+      });
+    });
+  }
+  async function takeOver() {
+    elsewhereText.textContent = "Taking over…";
+    if (channel) channel.postMessage({ type: "take" });
+    await tryClaim(false);
+    elsewhere.classList.add("hidden");
+    console.log("coralnest: playing in this tab");
+  }
+  async function claim() {
+    if (!navigator.locks) {
+      console.warn("coralnest: no Web Locks in this browser; a second tab is not kept from playing");
+      return;
+    }
+    if (sessionStorage.getItem(TAKE)) {
+      sessionStorage.removeItem(TAKE);
+      return takeOver();
+    }
+    if (await tryClaim(true)) return;
+    await new Promise((clicked) => showElsewhere("Coralnest is open in another tab", clicked));
+    return takeOver();
+  }
+  async function yieldGame() {
+    if (yielded) return;
+    yielded = true;
+    api.yielded = true;
+    if (api.started && !ended) Module._coralnest_yield();
+    await syncNow();
+    frozen = true;
+    if (releaseClaim) releaseClaim();
+    releaseClaim = null;
+    console.log("coralnest: another tab took the game over");
+    showElsewhere("Playing in another tab", () => {
+      // This tab's game holds the old state: start afresh from the store the other tab leaves.
+      sessionStorage.setItem(TAKE, "1");
+      location.reload();
+    });
+  }
+  if (channel) {
+    channel.onmessage = (event) => {
+      if (event.data && event.data.type === "take" && releaseClaim) yieldGame();
+    };
+  }
+  const claimed = claim();
 
   // The back gesture: one history entry of our own stands for the game's back
   // key. It is made at the first gesture (browsers skip entries made without one).
@@ -193,7 +309,7 @@
   window.addEventListener("popstate", () => {
     if (!backEntry || ended) return;
     backEntry = false;
-    if (api.started && Module._coralnest_back()) {
+    if (api.started && !yielded && Module._coralnest_back()) {
       armBack();
     } else {
       history.back(); // nothing in the game to go back from: the page goes back
@@ -220,12 +336,28 @@
       enterFullscreen();
     }
   }
-  // The button only where there is full screen to enter.
+  // The button only where there is full screen to enter, and only in a bar
+  // beside or below the game's picture that has room for it: never over the picture.
+  const BUTTON_MARGIN = 6;
   function showFullscreenButton() {
     const full = document.fullscreenElement || document.webkitFullscreenElement;
-    fullscreenButton.classList.toggle("hidden", !canFullscreen() || !!full);
+    const picture = canvas.getBoundingClientRect();
+    const side = innerWidth - picture.right;
+    const below = innerHeight - picture.bottom;
+    const size = touchScreen ? 44 : 32; // as page.css sizes it
+    const room = size + 2 * BUTTON_MARGIN;
+    let where = null;
+    if (side >= room) where = { right: (side - size) / 2, bottom: BUTTON_MARGIN };
+    else if (below >= room) where = { right: BUTTON_MARGIN, bottom: (below - size) / 2 };
+    fullscreenButton.classList.toggle("hidden", !canFullscreen() || !!full || !where);
+    if (where) {
+      fullscreenButton.style.right = where.right + "px";
+      fullscreenButton.style.bottom = where.bottom + "px";
+    }
+    api.fullscreenButton = where ? "in a bar" : "none";
   }
   showFullscreenButton();
+  window.addEventListener("resize", showFullscreenButton);
   document.addEventListener("fullscreenchange", showFullscreenButton);
   document.addEventListener("webkitfullscreenchange", showFullscreenButton);
   fullscreenButton.addEventListener("click", (e) => {
@@ -316,13 +448,18 @@
         if (frames === 1) {
           api.firstFrameMs = performance.now();
           loading.classList.add("gone");
+          document.body.classList.add("playing");
           setTimeout(afterFirstFrame, 0);
+          updateBackground(); // hidden, or upright, already
         }
       },
       onStoreChanged: storeChanged,
       onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };
+    // The saved game is read only once this tab holds the claim.
+    await claimed;
+    if (yielded) return;
     const script = document.createElement("script");
     script.src = scriptUrl;
     script.onerror = () => fail("Could not load the game's script.");

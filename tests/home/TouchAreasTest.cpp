@@ -1,0 +1,70 @@
+// The touch areas of the home menu's screens and panels (the play scene's are
+// in tests/play), and the settings bars' band.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "HomeFixture.h"
+#include "app/SavedKeys.h"
+#include "play/SettingsBox.h"
+#include "support/TouchAreaProbe.h"
+
+using home_test::HomeFixture;
+
+namespace {
+
+using Controls = std::map<std::string, int>;
+
+struct Screen {
+    const char* name;
+    std::function<void(HomeScene&)> open;
+    Controls expected;
+};
+
+TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithoutStealing) {
+    const Controls menu = {{"bt-history.png", 1}, {"bt-moregame.png", 1},  {"bt-music1.png", 1}, {"bt-play.png", 1},
+                           {"bt-rate.png", 1},    {"bt-settings1.png", 1}, {"bt-shop.png", 1},   {"free-xu.png", 1}};
+    const Screen screens[] = {
+        {"menu", [](HomeScene&) {}, menu},
+        {"settings", [](HomeScene& h) { h.showSettings(); }, {{"bt-x1.png", 1}}},
+        {"Quit?", [](HomeScene& h) { h.showQuitBox(); }, {{"bt-no1.png", 1}, {"bt-yes1.png", 1}}},
+        {"diary", [](HomeScene& h) { h.showDiary(); }, {{"bt-x1.png", 1}, {"button-diary (1).png", 2}}},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        TearDown();
+        SetUp();
+        HomeScene* home = startHomeReady();
+        screen.open(*home);
+        step(2);
+        testing_support::TouchAreaProbe probe(eng::Director::instance().getRunningScene());
+        const Controls got = probe.reachable();
+        std::string list;
+        for (const auto& [id, n] : got) list += "{\"" + id + "\", " + std::to_string(n) + "}, ";
+        EXPECT_EQ(got, screen.expected) << list;
+        probe.checkAreas(screen.name);
+    }
+}
+
+TEST_F(HomeFixture, TheSettingsBarsTakeTouchesOverABand57Tall) {
+    HomeScene* home = startHomeReady();
+    home->showSettings();
+    SettingsBox* box = home->getSettingsBox();
+    struct Case {
+        SettingsBox::Row row;
+        float dy;
+        int stored;  // -1: the bar did not move
+    };
+    const Case cases[] = {{SettingsBox::kMusic, 28.f, 30},   {SettingsBox::kMusic, -28.f, 30},
+                          {SettingsBox::kEffects, 28.f, 30}, {SettingsBox::kEffects, -28.f, 30},
+                          {SettingsBox::kMusic, 29.f, -1},   {SettingsBox::kEffects, -29.f, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.dy);
+        const saved::IntKey& key = c.row == SettingsBox::kMusic ? saved::kMusicVolume : saved::kEffectsVolume;
+        box->setPercent(c.row, 100);
+        tapAt(box->barPoint(c.row, 30) + eng::Vec2(0.f, c.dy));
+        EXPECT_EQ(key.get(), c.stored < 0 ? 100 : c.stored);
+    }
+}
+
+}  // namespace
