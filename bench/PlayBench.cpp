@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_bench {
 

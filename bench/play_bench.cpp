@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "bench/PlayBench.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -21,6 +20,7 @@
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/GlWindow.h"
 #include "play/GameScene.h"
+#include "savedkeys/SavedKeys.h"
 
 // Under callgrind only the measured frames are counted (the warm-up and the
 // tear-down are left out): a count that does not depend on the machine's load.

@@ -7,10 +7,10 @@ The areas, lowest first, and what each may include:
     platform    engine/platform/                  engine
     toolkit     toolkit/                          engine
     sea         sea/                              toolkit, engine
-    savedkeys   app/SavedKeys.*                   engine
+    savedkeys   savedkeys/                        engine
     play        play/                             savedkeys, sea, toolkit, engine
     home        home/                             play and below
-    app         app/ (the rest)                   home and below
+    app         app/                              home and below
     diagnostics hosts/diagnostics/                app and below
     hosts       hosts/ (the rest)                 diagnostics, platform, app and below
 
@@ -41,10 +41,10 @@ ALLOWED = {
 }
 # Test folders and the area they test.
 TEST_AREAS = {
-    "engine": "engine", "render": "platform", "toolkit": "toolkit", "sea": "sea", "play": "play",
-    "home": "home", "app": "app", "hosts": "hosts",
+    "engine": "engine", "render": "platform", "toolkit": "toolkit", "sea": "sea", "savedkeys": "savedkeys",
+    "play": "play", "home": "home", "app": "app", "hosts": "hosts",
 }
-SOURCE_DIRS = ["engine", "toolkit", "sea", "play", "home", "app", "hosts", "tests"]
+SOURCE_DIRS = ["engine", "toolkit", "sea", "savedkeys", "play", "home", "app", "hosts", "tests"]
 FORBIDDEN_SYSTEM = re.compile(r"^(SDL|GL|GLES|EGL)[^/]*(/|\.h)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -55,8 +55,6 @@ def area_of(path):
     top = parts[0]
     if top == "engine":
         return "platform" if len(parts) > 2 and parts[1] == "platform" else "engine"
-    if top == "app":
-        return "savedkeys" if re.fullmatch(r"SavedKeys\.(h|cpp)", parts[-1]) else "app"
     if top == "hosts":
         return "diagnostics" if len(parts) > 2 and parts[1] == "diagnostics" else "hosts"
     if top in ALLOWED:

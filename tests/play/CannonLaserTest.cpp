@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

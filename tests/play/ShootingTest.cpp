@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace saved {
 

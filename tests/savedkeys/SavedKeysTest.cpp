@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "engine/Clock.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TestSupport.h"
 
 namespace {
