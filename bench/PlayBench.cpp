@@ -78,4 +78,12 @@ GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,
     return scene;
 }
 
+GameScene* startDrawnWarmedUp(benchmark::State& state, Offscreen& screen, int warmUpFrames, bool crowd) {
+    if (!screen.open()) {
+        state.SkipWithError("no GL window (offscreen video driver missing?)");
+        return nullptr;
+    }
+    return startWarmedUp(state, warmUpFrames, crowd, [&screen] { screen.renderer->finish(); });
+}
+
 }  // namespace play_bench
