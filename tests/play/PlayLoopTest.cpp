@@ -59,6 +59,28 @@ TEST_F(PlayLoopTest, BigKindsKeepToTheirAliveLimits) {
     }
 }
 
+// A group of a kind comes while fewer than its limit are alive, never at the limit.
+TEST_F(PlayLoopTest, EachKindSpawnsOnlyBelowItsAliveLimit) {
+    GameScene& s = start();
+    Access::isStageDone(s) = true;  // only the calls below spawn
+    const auto hideAll = [&s] {
+        for (const auto& fish : Access::fishes(s)) fish->setVisible(false);
+    };
+    const int limits[13] = {100, 100, 100, 100, 2, 2, 2, 2, 2, 1, 1, 1, 1};
+    for (int kind = 1; kind <= 13; ++kind) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        const int limit = limits[kind - 1];
+        hideAll();
+        for (int i = 0; i < limit; ++i) placeFish(kind, {400, 240});
+        s.createFish(kind);
+        EXPECT_EQ(s.checkExistFish(kind), limit);
+        hideAll();
+        for (int i = 0; i < limit - 1; ++i) placeFish(kind, {400, 240});
+        s.createFish(kind);
+        EXPECT_GT(s.checkExistFish(kind), limit - 1);
+    }
+}
+
 TEST_F(PlayLoopTest, MoneyBelowTheThresholdRefillsOneUnitAfter10sThenEvery11s) {
     saved::kMoney.set(198);
     GameScene& s = start();
