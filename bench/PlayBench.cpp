@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_bench {
 
@@ -76,6 +76,14 @@ GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,
         if (afterFrame) afterFrame();
     }
     return scene;
+}
+
+GameScene* startDrawnWarmedUp(benchmark::State& state, Offscreen& screen, int warmUpFrames, bool crowd) {
+    if (!screen.open()) {
+        state.SkipWithError("no GL window (offscreen video driver missing?)");
+        return nullptr;
+    }
+    return startWarmedUp(state, warmUpFrames, crowd, [&screen] { screen.renderer->finish(); });
 }
 
 }  // namespace play_bench

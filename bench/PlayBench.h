@@ -42,4 +42,10 @@ void savePictureIfAsked(Offscreen& screen, const char* name);
 GameScene* startWarmedUp(benchmark::State& state, int warmUpFrames, bool crowd,
                          const std::function<void()>& afterFrame = {});
 
+// Opens `screen`, then startWarmedUp with each warm-up frame finished (an
+// offscreen surface ignores the swap, and unfinished frames would queue up in
+// the driver and land on the first timed one). Null, with the benchmark marked
+// skipped, when there is no GL window or no scene.
+GameScene* startDrawnWarmedUp(benchmark::State& state, Offscreen& screen, int warmUpFrames, bool crowd);
+
 }  // namespace play_bench

@@ -167,11 +167,7 @@ void submitFrames(benchmark::State& state, Offscreen& screen, GameScene& scene, 
 
 void BM_SubmitCrowdedSeaFrame(benchmark::State& state) {
     Offscreen screen;
-    if (!screen.open()) {
-        state.SkipWithError("no GL window (offscreen video driver missing?)");
-        return;
-    }
-    GameScene* scene = startWarmedUp(state, 120, true, [&screen] { screen.renderer->finish(); });
+    GameScene* scene = startDrawnWarmedUp(state, screen, 120, true);
     if (!scene) return;
     submitFrames(state, screen, *scene, [scene] { keepCrowd(*scene); });
 }
@@ -179,12 +175,8 @@ BENCHMARK(BM_SubmitCrowdedSeaFrame)->UseManualTime()->Unit(benchmark::kMicroseco
 
 void BM_SubmitNormalPlayFrame(benchmark::State& state) {
     Offscreen screen;
-    if (!screen.open()) {
-        state.SkipWithError("no GL window (offscreen video driver missing?)");
-        return;
-    }
     // Thirty seconds of play fill the sea.
-    GameScene* scene = startWarmedUp(state, 30 * 60, false, [&screen] { screen.renderer->finish(); });
+    GameScene* scene = startDrawnWarmedUp(state, screen, 30 * 60, false);
     if (!scene) return;
     submitFrames(state, screen, *scene, [] {});
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "bench/PlayBench.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -21,6 +20,7 @@
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/GlWindow.h"
 #include "play/GameScene.h"
+#include "savedkeys/SavedKeys.h"
 
 // Under callgrind only the measured frames are counted (the warm-up and the
 // tear-down are left out): a count that does not depend on the machine's load.
@@ -98,14 +98,8 @@ void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function
 // offscreen by the GL renderer.
 void BM_PlayFrameDrawn(benchmark::State& state) {
     Offscreen screen;
-    if (!screen.open()) {
-        state.SkipWithError("no GL window (offscreen video driver missing?)");
-        return;
-    }
-    // Thirty seconds of play fill the sea. Each frame is finished: an
-    // offscreen surface ignores the swap, and unfinished frames would queue
-    // up in the driver and land on the first timed one.
-    GameScene* scene = startWarmedUp(state, 30 * 60, false, [&screen] { screen.renderer->finish(); });
+    // Thirty seconds of play fill the sea.
+    GameScene* scene = startDrawnWarmedUp(state, screen, 30 * 60, false);
     if (!scene) return;
     savePictureIfAsked(screen, "normal-play");
     drawnFrames(state, screen);
@@ -119,11 +113,7 @@ BENCHMARK(BM_PlayFrameDrawn)->Name("BM_PlayFrameDrawnForCallgrind")->Iterations(
 // crowd's top-up between frames is not timed.
 void BM_PlayFrameDrawnCrowdedSea(benchmark::State& state) {
     Offscreen screen;
-    if (!screen.open()) {
-        state.SkipWithError("no GL window (offscreen video driver missing?)");
-        return;
-    }
-    GameScene* scene = startWarmedUp(state, 120, true, [&screen] { screen.renderer->finish(); });
+    GameScene* scene = startDrawnWarmedUp(state, screen, 120, true);
     if (!scene) return;
     savePictureIfAsked(screen, "crowded-sea");
     drawnFrames(state, screen, [scene, &state] {

@@ -1,4 +1,4 @@
-// The browser benchmark: the built site (tools/build-web.sh) on loopback in
+// The browser benchmark: the built site (tools/build-web.sh --bench) on loopback in
 // headless Chromium (SwiftShader WebGL) at 800 x 480. Prints the first frame
 // after navigation (first and repeat visits), the frame rates of the home
 // menu, normal play and the benchmarks' crowded sea (?bench=crowded-sea), the
@@ -73,8 +73,11 @@ try {
   const latencies = await page.evaluate(() => window.coralnest.saves.latenciesMs);
   results.saveToIndexedDbMs = { median: median(latencies), max: Math.max(...latencies), saves: latencies.length };
 
+  let noBench = false;
+  page.on("console", (message) => { if (message.text().includes("no benchmark 'crowded-sea'")) noBench = true; });
   await page.goto(server.origin + query + "&bench=crowded-sea");
   await menuIn(page);
+  if (noBench) throw new Error(site + " has no benchmarks: build it with tools/build-web.sh --bench");
   await page.mouse.click(play.x, play.y);
   await sleep(3000);
   results.crowdedSeaFps = await framesPerSecond(page, MEASURE_MS);

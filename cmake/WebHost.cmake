@@ -4,8 +4,14 @@
 # tools/build-web.sh puts them into the site beside web/page.
 list(FILTER host_srcs EXCLUDE REGEX "/hosts/main\\.cpp$")
 file(GLOB web_host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/*.cpp)
-# bench/Crowd.cpp: the crowded sea of ?bench=crowded-sea.
-add_executable(coralnest ${host_srcs} ${web_host_srcs} ${CMAKE_SOURCE_DIR}/bench/Crowd.cpp)
+# The benchmark build (tools/build-web.sh --bench) adds the crowded sea of
+# ?bench=crowded-sea; the shipped game has no benchmark code.
+option(CORALNEST_WEB_BENCH "Build the browser game with its benchmarks (?bench=crowded-sea)" OFF)
+set(web_bench_srcs)
+if(CORALNEST_WEB_BENCH)
+  set(web_bench_srcs ${CMAKE_SOURCE_DIR}/bench/Crowd.cpp ${CMAKE_SOURCE_DIR}/bench/web/CrowdedSea.cpp)
+endif()
+add_executable(coralnest ${host_srcs} ${web_host_srcs} ${web_bench_srcs})
 target_link_libraries(coralnest PRIVATE coralnest_app coralnest_diagnostics coralnest_platform coralnest_warnings)
 target_compile_definitions(coralnest PRIVATE CORALNEST_INSTALL_ASSETS="/assets")
 set_target_properties(coralnest PROPERTIES SUFFIX ".js")

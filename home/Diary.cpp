@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "home/HomeScene.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"

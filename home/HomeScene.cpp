@@ -1,6 +1,5 @@
 #include "home/HomeScene.h"
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -10,6 +9,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "play/GameScene.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/WHelperAndroid.h"

@@ -26,6 +26,7 @@
 #include "hosts/SanitizerSupport.h"
 #include "hosts/Screenshot.h"
 #include "hosts/Signals.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace host {
 
@@ -42,10 +43,6 @@ constexpr int kFolderInUseStatus = 3;
 int argumentError(const std::string& message) {
     std::fprintf(stderr, "coralnest: %s\n", message.c_str());
     return 2;
-}
-
-std::string formatDate(const eng::CalendarDate& d) {
-    return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
 }
 
 std::string absolute(const std::string& path) {
@@ -201,7 +198,7 @@ int openOutputs(RunContext& c, Options o, const eng::ScriptParseResult& script) 
         std::string error;
         std::vector<std::pair<std::string, std::string>> header = {
             {"seed", std::to_string(o.seed)},
-            {"date", formatDate(eng::Clock::instance().today())},
+            {"date", saved::todayString()},
             {"version", CORALNEST_VERSION},
             {"start", o.start},
         };

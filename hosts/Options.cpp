@@ -6,18 +6,13 @@
 #include <functional>
 #include <map>
 
+#include "savedkeys/SavedKeys.h"
+
 namespace host {
 
 namespace {
 
 constexpr int kMaxSide = 8192;
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int month, int year) {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ bool parseDate(const std::string& text, eng::CalendarDate& date) {
     for (const std::string* s : {&ds, &ms, &ys})
         if (s->empty() || (*s)[0] == '-' || (*s)[0] == '+') return false;
     if (!parseInt32(ds, d) || !parseInt32(ms, m) || !parseInt32(ys, y)) return false;
-    if (y < 1970 || y > 9999 || m < 1 || m > 12 || d < 1 || d > daysInMonth(m, y)) return false;
+    if (y < 1970 || y > 9999 || m < 1 || m > 12 || d < 1 || d > saved::daysInMonth(m, y)) return false;
     date = {d, m, y};
     return true;
 }

@@ -1,10 +1,10 @@
 // Switching between the owned cannons (wrapping from 1 to the highest owned
 // and back) and loading the laser cannon when the power bar is full.
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace {
 

@@ -276,6 +276,8 @@ protected:
     void trapStep(Fish* fish, eng::Node* trap, float d, float step);
     // Retires a fish: actions stopped, invisible, a hide action run.
     void retireFish(Fish* fish);
+    // Retires a fish where its way ends (it swam there or out of the sea).
+    void parkFish(Fish* fish);
     void updateRefill(float dt);
     void updateTreasure(float dt);
 

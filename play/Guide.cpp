@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // step waits for call showGuide again. Play proper (spawning, shot costs, catch
 // rolls, item use) starts at kGuideReminder or kGuidePlay, as each rule says.
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 
 // Not yet run: dim the screen and send the first three fish.
 inline constexpr int kGuideStart = 0;

@@ -1,7 +1,6 @@
 // Pausing and resuming play, the pause dialog and the back key, the sound
 // switch, the save, leaving to the home scene and the foreground hooks.
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -10,6 +9,7 @@
 #include "engine/Store.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/WHelperAndroid.h"
 
 namespace {

@@ -103,6 +103,11 @@ void GameScene::retireFish(Fish* fish) {
     fish->runAction(eng::Hide::create());
 }
 
+void GameScene::parkFish(Fish* fish) {
+    fish->setPosition(fish->getEndPoint());
+    retireFish(fish);
+}
+
 void GameScene::updateFish(Fish* fish, float dt) {
     float step = takeSwimStep(*fish, dt, guideStep >= kGuidePlay);
     if (isBonusMap) step = 100.f * dt;
@@ -128,10 +133,7 @@ void GameScene::updateFish(Fish* fish, float dt) {
             // No trap took this fish, so its end point is still the one `d` was measured to.
             if (swimFree(*fish, step) == SwimResult::Arrived) {
                 checkChangeMap();
-                fish->stopAllActions();
-                fish->setPosition(fish->getEndPoint());
-                fish->setVisible(false);
-                fish->runAction(eng::Hide::create());
+                parkFish(fish);
             }
         }
     }
@@ -139,17 +141,9 @@ void GameScene::updateFish(Fish* fish, float dt) {
     if (fish->isVisible()) {
         if (isStageDone && fish->checkOutSide()) {
             checkChangeMap();
-            if (!isBonusMap) {
-                fish->stopAllActions();
-                fish->setPosition(fish->getEndPoint());
-                fish->setVisible(false);
-                fish->runAction(eng::Hide::create());
-            }
+            if (!isBonusMap) parkFish(fish);
         } else if (guideStep == kGuideWatchFish && fish->checkOutSide()) {
-            fish->stopAllActions();
-            fish->setPosition(fish->getEndPoint());
-            fish->setVisible(false);
-            fish->runAction(eng::Hide::create());
+            parkFish(fish);
             showGuide();
         }
     }

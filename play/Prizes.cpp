@@ -1,10 +1,10 @@
 // Prize results and gifts: the spin wheel's and the chests' payouts, the
 // chest that fills every 10 minutes of play, and the free-money box.
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
+#include "savedkeys/SavedKeys.h"
 #include "sea/WheelSegments.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"

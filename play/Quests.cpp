@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Store.h"
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/WSupport.h"

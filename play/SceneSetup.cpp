@@ -5,13 +5,13 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/WHelperAndroid.h"
 #include "toolkit/WSupport.h"

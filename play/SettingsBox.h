@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/WSprite.h"
 
 namespace eng {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/TERNMath.h"
 

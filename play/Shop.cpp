@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -14,6 +13,7 @@
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 

@@ -7,11 +7,11 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -10,6 +9,7 @@
 #include "play/CatalogueText.h"
 #include "play/GameScene.h"
 #include "play/MoneyLedger.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 #include "toolkit/SafeMoney.h"
 #include "toolkit/TERNSupport.h"

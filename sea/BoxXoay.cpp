@@ -114,7 +114,6 @@ bool BoxXoay::initBoxKhoBau() {
     addChild(title);
 
     constexpr int kChestCount = 4;
-    bool chosen = false;
     for (int i = 0; i < kChestCount; ++i) {
         WSprite* chest = WSprite::create(formatName(kChestFormat, kChestClosed));
         chest->registerTouch();
@@ -125,13 +124,8 @@ bool BoxXoay::initBoxKhoBau() {
         chest->setUserData(0);
         addChild(chest);
         chests.emplace_back(chest);
-        // The same marking as when shown, scanning from the first chest and forcing the last.
-        if (!chosen && (lrand48() % 2 == 0 || i == kChestCount - 1)) {
-            chest->setFrame(formatName(kChestFormat, kChestTreasure), true);
-            chest->setUserData(1);
-            chosen = true;
-        }
     }
+    markTreasure();
 
     WSprite* coins = WSprite::create("small-tienca.png");
     coins->setPosition(panel.width - 60.f - coins->getContentSize().width / 2.f, panel.height / 2.f);
@@ -170,22 +164,28 @@ void BoxXoay::showBox() {
     // A new game: drop whatever was still pending from the last one.
     stopOwnTimers();
     after(kShowSeconds, [this] { startRandom(); });
-    bool chosen = false;
-    for (int i = int(chests.size()) - 1; i >= 0; --i) {
+    for (int i = 0; i < int(chests.size()); ++i) {
         WSprite* chest = chests[i].get();
         chest->stopAllActions();
         chest->setVisible(true);
         chest->setUserData(0);
         chest->setFrame(formatName(kChestFormat, kChestClosed), true);
-        if (!chosen && (lrand48() % 2 == 0 || i == 0)) {
-            chest->setFrame(formatName(kChestFormat, kChestTreasure), true);
-            chest->setUserData(1);
-            chosen = true;
-        }
         chest->setOnTouchFunc([this, chest] { chooseItem(chest); });
         chest->enableTouch(false);
         chest->setScale(kChestScale);
         chest->setPosition(chestGridPosition(i, chest));
+    }
+    markTreasure();
+}
+
+void BoxXoay::markTreasure() {
+    // From the last chest, a coin toss each, the first one forced: the halving odds.
+    for (int i = int(chests.size()) - 1; i >= 0; --i) {
+        if (lrand48() % 2 == 0 || i == 0) {
+            chests[i]->setFrame(formatName(kChestFormat, kChestTreasure), true);
+            chests[i]->setUserData(1);
+            return;
+        }
     }
 }
 

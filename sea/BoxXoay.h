@@ -67,6 +67,8 @@ private:
     // Runs `then` after `seconds` as one of the panel's own timed steps.
     void after(float seconds, std::function<void()> then);
     void stopOwnTimers();
+    // Marks one closed chest as the treasure.
+    void markTreasure();
 
     int kind = kWheel;
     int shuffleCount = 0;

@@ -5,11 +5,18 @@
 # when there is none, builds the libraries from Debian's source packages once
 # into a cache outside the tree ($CORALNEST_WEB_CACHE, else
 # ${XDG_CACHE_HOME:-~/.cache}/coralnest-web), then the game (build-web/).
+# With --bench the game also has its benchmarks (?bench=crowded-sea, for
+# tools/web/browser-bench.sh), built in build-web-bench/; the shipped site has none.
 #
-#   tools/build-web.sh OUT
+#   tools/build-web.sh [--bench] OUT
 set -euo pipefail
+bench=OFF
+if [[ "${1:-}" == "--bench" ]]; then
+  bench=ON
+  shift
+fi
 if [[ $# -ne 1 || "$1" == -* ]]; then
-  echo "usage: tools/build-web.sh OUT   (the folder to put the site in)" >&2
+  echo "usage: tools/build-web.sh [--bench] OUT   (the folder to put the site in)" >&2
   exit 2
 fi
 out="$1"
@@ -33,8 +40,10 @@ tools/web/deps.sh "$deps"
 echo "build-web: libraries ready after $((SECONDS - started)) s"
 
 build="$root/build-web"
+[[ "$bench" == ON ]] && build="$root/build-web-bench"
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORALNEST_WERROR=ON \
-  -DCORALNEST_TESTS=OFF -DCORALNEST_BENCH=OFF -DCORALNEST_WEB_DEPS="$deps" >"$cache/configure.log" 2>&1 || {
+  -DCORALNEST_TESTS=OFF -DCORALNEST_BENCH=OFF -DCORALNEST_WEB_BENCH="$bench" -DCORALNEST_WEB_DEPS="$deps" \
+  >"$cache/configure.log" 2>&1 || {
   cat "$cache/configure.log" >&2
   exit 1
 }

@@ -7,16 +7,22 @@ The areas, lowest first, and what each may include:
     platform    engine/platform/                  engine
     toolkit     toolkit/                          engine
     sea         sea/                              toolkit, engine
-    savedkeys   app/SavedKeys.*                   engine
+    savedkeys   savedkeys/                        engine
     play        play/                             savedkeys, sea, toolkit, engine
     home        home/                             play and below
-    app         app/ (the rest)                   home and below
+    app         app/                              home and below
     diagnostics hosts/diagnostics/                app and below
     hosts       hosts/ (the rest)                 diagnostics, platform, app and below
+    web         web/ (the browser host)           hosts and below
+    bench       bench/ (the benchmarks)           everything
+
+Nothing outside bench/ includes a benchmark header, so no game, host or test
+ships benchmark code.
 
 Tests under tests/<area>/ may include what that area may include, the area
-itself, the platform and the shared test helpers (tests/*). Game code (toolkit
-to app) never names SDL or GL headers.
+itself, the platform and the shared test helpers (tests/*); tests/fixtures/
+holds sample trees and is not checked. Game code (toolkit to app) never names
+SDL or GL headers.
 
 Usage: check-layers.py [ROOT]   (exit status 1 and one line per fault)
        check-layers.py ROOT --expect FILE   (passes when the faults are exactly
@@ -39,12 +45,14 @@ ALLOWED = {
     "diagnostics": {"engine", "toolkit", "sea", "savedkeys", "play", "home", "app", "diagnostics"},
     "hosts": {"engine", "platform", "toolkit", "sea", "savedkeys", "play", "home", "app", "diagnostics", "hosts"},
 }
+ALLOWED["web"] = ALLOWED["hosts"] | {"web"}
+ALLOWED["bench"] = ALLOWED["web"] | {"bench"}
 # Test folders and the area they test.
 TEST_AREAS = {
-    "engine": "engine", "render": "platform", "toolkit": "toolkit", "sea": "sea", "play": "play",
-    "home": "home", "app": "app", "hosts": "hosts",
+    "engine": "engine", "render": "platform", "toolkit": "toolkit", "sea": "sea", "savedkeys": "savedkeys",
+    "play": "play", "home": "home", "app": "app", "hosts": "hosts",
 }
-SOURCE_DIRS = ["engine", "toolkit", "sea", "play", "home", "app", "hosts", "tests"]
+SOURCE_DIRS = ["engine", "toolkit", "sea", "savedkeys", "play", "home", "app", "hosts", "web", "bench", "tests"]
 FORBIDDEN_SYSTEM = re.compile(r"^(SDL|GL|GLES|EGL)[^/]*(/|\.h)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -55,8 +63,6 @@ def area_of(path):
     top = parts[0]
     if top == "engine":
         return "platform" if len(parts) > 2 and parts[1] == "platform" else "engine"
-    if top == "app":
-        return "savedkeys" if re.fullmatch(r"SavedKeys\.(h|cpp)", parts[-1]) else "app"
     if top == "hosts":
         return "diagnostics" if len(parts) > 2 and parts[1] == "diagnostics" else "hosts"
     if top in ALLOWED:
@@ -87,15 +93,21 @@ def check(root):
                     continue
                 full = os.path.join(dirpath, name)
                 rel = os.path.relpath(full, root).replace(os.sep, "/")
+                if rel.startswith("tests/fixtures/"):
+                    continue  # sample trees, such as this check's own
                 allowed, game = allowed_for(rel)
-                if allowed is None:
-                    continue
+                mine = area_of(rel)
                 with open(full, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
                         quoted, header = m.group(1) == '"', m.group(2)
+                        if quoted and mine != "bench" and area_of(header) == "bench":
+                            faults.append(f"{rel}:{number}: {header} is benchmark code, which nothing else may use")
+                            continue
+                        if allowed is None:
+                            continue
                         if not quoted:
                             if game and FORBIDDEN_SYSTEM.match(header):
                                 faults.append(f"{rel}:{number}: game code includes <{header}>")

@@ -84,6 +84,23 @@ void GlRenderer::releaseHandle(unsigned handle, unsigned owner) {
 }
 
 bool GlRenderer::init() {
+    if (!readContext() || !buildProgram()) return false;
+    makeBuffers();
+    makeWhiteTexture();
+    const GLenum error = gl_.GetError();
+    if (error != GL_NO_ERROR) {
+        ENG_LOG("GlRenderer: GL error 0x%04x while setting up", unsigned(error));
+        return false;
+    }
+    batch_.reserve(kMaxBatchQuads * 4);
+    id_ = gNextId++;
+    if (liveRenderers().empty()) Texture2D::setHandleReleaser(&GlRenderer::releaseHandle);
+    liveRenderers()[id_] = this;
+    ENG_LOG("GlRenderer: %s", description_.c_str());
+    return true;
+}
+
+bool GlRenderer::readContext() {
     std::string missing;
     if (!gl_.load(missing)) {
         ENG_LOG("GlRenderer: no usable GL context (%s not found)", missing.c_str());
@@ -106,7 +123,11 @@ bool GlRenderer::init() {
         const bool knowsProfiles = gl_.GetError() == GL_NO_ERROR;
         dialect_ = (knowsProfiles && (profile & kContextCoreProfileBit)) ? Dialect::Core330 : Dialect::Desktop120;
     }
+    readLimits();
+    return true;
+}
 
+void GlRenderer::readLimits() {
     // Stencil bits: core profiles ask the framebuffer instead of the old query.
     stencilBits_ = 0;
     gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits_);
@@ -123,7 +144,26 @@ bool GlRenderer::init() {
     if (stencilBits_ <= 0) ENG_LOG("GlRenderer: the framebuffer has no stencil; clipping masks will not clip");
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ <= 0) maxTextureSize_ = 2048;  // the least GL ES 2 hardware offers in practice
+}
 
+GLuint GlRenderer::compileShader(GLenum type, const char* prefix, const char* body) {
+    GLuint shader = gl_.CreateShader(type);
+    const GLchar* sources[2] = {prefix, body};
+    gl_.ShaderSource(shader, 2, sources, nullptr);
+    gl_.CompileShader(shader);
+    GLint ok = 0;
+    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        gl_.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        ENG_LOG("GlRenderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        gl_.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GlRenderer::buildProgram() {
     const char* vertexPrefix = "#version 100\n";
     const char* fragmentPrefix = "#version 100\n";
     if (dialect_ == Dialect::Desktop120) {
@@ -139,25 +179,8 @@ bool GlRenderer::init() {
         }
     }
 
-    auto compile = [&](GLenum type, const char* prefix, const char* body) -> GLuint {
-        GLuint shader = gl_.CreateShader(type);
-        const GLchar* sources[2] = {prefix, body};
-        gl_.ShaderSource(shader, 2, sources, nullptr);
-        gl_.CompileShader(shader);
-        GLint ok = 0;
-        gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {0};
-            gl_.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-            ENG_LOG("GlRenderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                    log);
-            gl_.DeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexPrefix, kVertexBody);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentPrefix, kFragmentBody) : 0;
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexPrefix, kVertexBody);
+    GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentPrefix, kFragmentBody) : 0;
     if (!vs || !fs) {
         if (vs) gl_.DeleteShader(vs);
         return false;
@@ -184,13 +207,17 @@ bool GlRenderer::init() {
     uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
     uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
     uThreshold_ = gl_.GetUniformLocation(program_, "u_alphaThreshold");
+    return true;
+}
 
+void GlRenderer::makeBuffers() {
     if (dialect_ == Dialect::Core330) {
         gl_.GenVertexArrays(1, &vao_);
         gl_.BindVertexArray(vao_);
     }
     gl_.GenBuffers(1, &vbo_);
     gl_.GenBuffers(1, &ibo_);
+    // Every batch indexes its quads from this one list: two triangles per four corners.
     std::vector<GLushort> indices(kMaxBatchQuads * 6);
     for (std::size_t q = 0; q < kMaxBatchQuads; ++q) {
         const GLushort base = GLushort(q * 4);
@@ -201,7 +228,9 @@ bool GlRenderer::init() {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                    GL_STATIC_DRAW);
+}
 
+void GlRenderer::makeWhiteTexture() {
     // Untextured quads sample this single white texel.
     const uint8_t white[4] = {255, 255, 255, 255};
     gl_.GenTextures(1, &white_);
@@ -212,18 +241,6 @@ bool GlRenderer::init() {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    GLenum error = gl_.GetError();
-    if (error != GL_NO_ERROR) {
-        ENG_LOG("GlRenderer: GL error 0x%04x while setting up", unsigned(error));
-        return false;
-    }
-    batch_.reserve(kMaxBatchQuads * 4);
-    id_ = gNextId++;
-    if (liveRenderers().empty()) Texture2D::setHandleReleaser(&GlRenderer::releaseHandle);
-    liveRenderers()[id_] = this;
-    ENG_LOG("GlRenderer: %s", description_.c_str());
-    return true;
 }
 
 GlRenderer::~GlRenderer() {

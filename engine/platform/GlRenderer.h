@@ -46,7 +46,14 @@ public:
 
 private:
     GlRenderer() = default;
+    // The set-up steps of create(), in order; each false step logs why.
     bool init();
+    bool readContext();  // the GL functions, the context's description and its shading dialect
+    void readLimits();   // stencil bits and the largest texture
+    bool buildProgram();
+    GLuint compileShader(GLenum type, const char* prefix, const char* body);
+    void makeBuffers();  // the vertex array (core GL), the vertex buffer and the shared quad indices
+    void makeWhiteTexture();
     void flush();
     void applyStencilTest();
     GLuint handleFor(Texture2D* texture);

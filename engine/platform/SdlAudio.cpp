@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kEffectChannels = 16;
 constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
 constexpr int kChunkBytes = 1024;  // about 23 ms of latency at 44.1 kHz stereo
 
 int mixVolume(float unit) { return int(std::lround(std::clamp(unit, 0.f, 1.f) * MIX_MAX_VOLUME)); }
@@ -73,7 +74,9 @@ public:
     // The mix is made in float, where SDL adds channels without clamping; the
     // limiter then brings every frame under full scale before the device's
     // format is reached, so a loud effect over the music never clips.
-    void startLimiter(int rate) {
+    // `channels`: the device's count, in which the mix is interleaved.
+    void startLimiter(int rate, int channels) {
+        channels_ = channels;
         limiter_ = std::make_unique<SoundLimiter>(rate);
         Mix_SetPostMix(&SdlAudio::limit, this);
     }
@@ -81,10 +84,11 @@ public:
 private:
     static void limit(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
-        const int channels = 2;
+        const int channels = audio->channels_;
         audio->limiter_->process(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * channels), channels);
     }
     std::unique_ptr<SoundLimiter> limiter_;
+    int channels_ = kChannels;
 
     // Decoded once per file; a file that fails to decode is remembered as null
     // so the fault is logged once, not on every shot.
@@ -110,18 +114,19 @@ std::unique_ptr<AudioBackend> makeSdlAudio() {
         return nullptr;
     }
     // Float samples: see SdlAudio::startLimiter. SDL converts to the device's own format.
-    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, 2, kChunkBytes, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kChannels, kChunkBytes, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         logLine("audio", "no sound device: %s; playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kEffectChannels);
-    int rate = kFrequency, channels = 0;
+    int rate = kFrequency, channels = kChannels;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     logLine("audio", "sound through SDL_mixer on \"%s\"", SDL_GetCurrentAudioDriver());
     auto audio = std::make_unique<SdlAudio>();
-    audio->startLimiter(rate);
+    audio->startLimiter(rate, channels);
     return audio;
 }
 

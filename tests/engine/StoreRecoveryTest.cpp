@@ -275,4 +275,25 @@ TEST_F(StoreRecoveryTest, AFreshStoreOnAFullDiskLeavesNothingBehind) {
     EXPECT_EQ(store().getIntegerForKey("key-coin"), 11);
 }
 
+// A file shorter than a database header is no database, even when what it
+// holds is the start of one (the first 15 bytes of the header): it goes aside
+// whole with its write-ahead log, which SQLite would have removed.
+TEST_F(StoreRecoveryTest, AShortGarbageFileGoesAsideWithItsWriteAheadLog) {
+    for (const std::string garbage : {"xy", "SQLite", "SQLite format 3"}) {
+        SCOPED_TRACE(garbage);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        writeBytes(file_, garbage);
+        writeBytes(dir_ / "coralnest.db-wal", "log of the short file");
+        EXPECT_TRUE(store().open(file_.string()));
+        EXPECT_EQ(readBytes(dir_ / "coralnest.db.corrupt-1"), garbage);
+        EXPECT_EQ(readBytes(dir_ / "coralnest.db.corrupt-1-wal"), "log of the short file");
+        store().setIntegerForKey("key-money", 510);
+        store().close();
+        ASSERT_TRUE(store().open(file_.string()));
+        EXPECT_EQ(store().getIntegerForKey("key-money", 500), 510) << "the fresh store saves";
+        store().close();
+    }
+}
+
 }  // namespace

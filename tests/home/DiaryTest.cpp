@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "HomeFixture.h"
-#include "app/SavedKeys.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrame.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/JavaInbound.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"

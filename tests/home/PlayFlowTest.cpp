@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "HomeFixture.h"
-#include "app/SavedKeys.h"
 #include "engine/Label.h"
 #include "play/GameScene.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"
 

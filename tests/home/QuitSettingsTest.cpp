@@ -1,9 +1,9 @@
 // The home menu's back key (quit question, closing what is open) and its
 // volume panel.
 #include "HomeFixture.h"
-#include "app/SavedKeys.h"
 #include "engine/Label.h"
 #include "play/SettingsBox.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/WButtonSprite.h"
 
 using home_test::HomeFixture;

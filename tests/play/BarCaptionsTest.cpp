@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {
@@ -22,10 +22,12 @@ protected:
         return std::find(h.begin(), h.end(), entry) != h.end();
     }
     // Catches a kind-11 fish (reward 100) with a sure net.
-    void catchBigFish() {
+    void catchBigFish() { catchFish(11); }
+    // Catches a fish of `kind` with a sure net.
+    void catchFish(int kind) {
         const eng::Vec2 gun = Access::gun(*scene)->getPosition();
         const eng::Vec2 at = gun + eng::Vec2(0.f, 220.f);
-        Fish* fish = placeFish(11, at);
+        Fish* fish = placeFish(kind, at);
         const eng::Vec2 target = at + eng::Vec2(fish->getContentSize().width / 2, 0.f);
         tap(target);
         advance(gun.distance(target) / 440.f + 0.05f);
@@ -98,6 +100,8 @@ TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonRetur
     Fish* beside = placeFish(3, gun + eng::Vec2(150.f, 200.f));
     Fish* hidden = placeFish(1, gun + eng::Vec2(0.f, 180.f));
     hidden->setVisible(false);
+    // No new fish: the spawner would take the hidden one from the pool and show it elsewhere.
+    Access::isStageDone(s) = true;
     eng::Audio::instance().clearHistory();
 
     tap(gun + eng::Vec2(0.f, 300.f));
@@ -112,6 +116,8 @@ TEST_F(CannonLaserTest, PowerPast999LoadsTheLaserWhichFiresFreeAndTheCannonRetur
     EXPECT_TRUE(far->isDead());
     EXPECT_FALSE(beside->isDead());
     EXPECT_FALSE(hidden->isDead());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(hidden->getPosition(), gun + eng::Vec2(0.f, 180.f));
     EXPECT_EQ(Access::money(s), moneyBefore + 4 + 20);
 
     // A touch before the cannon is back does nothing.
@@ -136,6 +142,29 @@ TEST_F(CannonLaserTest, ExactlyFullPowerWaitsForTheNextCatch) {
     EXPECT_EQ(Access::gun(s)->getType(), Gun::kLaserType);
 }
 
+// Full power is 999: a catch that lands on it, or pays nothing there, keeps the cannon.
+TEST_F(CannonLaserTest, OnlyPowerPastFullLoadsTheLaser) {
+    struct Case {
+        int power;
+        int kind;  // 11 pays 100, 12 nothing
+        int powerAfter;
+        bool laser;
+    };
+    for (const Case& c : {Case{899, 11, 999, false}, Case{999, 12, 999, false}, Case{900, 11, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.power << " + kind " << c.kind);
+        freshInstall();
+        quietStore();
+        saved::kPower.set(c.power);
+        GameScene& s = start();
+        Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
+        catchFish(c.kind);
+        EXPECT_EQ(Access::power(s), c.powerAfter);
+        advance(1.1f);  // the cannon change takes 1.1 s; the wheel of kind 12 opens at 1.4 s
+        EXPECT_EQ(Access::gun(s)->getType() == Gun::kLaserType, c.laser);
+        EXPECT_EQ(Access::laserCharge(s)->isVisible(), c.laser);
+    }
+}
+
 TEST_F(CannonLaserTest, ChangingAwayFromTheLoadedLaserLosesTheCharge) {
     saved::kPower.set(990);
     GameScene& s = start();
@@ -147,6 +176,28 @@ TEST_F(CannonLaserTest, ChangingAwayFromTheLoadedLaserLosesTheCharge) {
     advance(1.1f);
     EXPECT_EQ(Access::gun(s)->getType(), 2);
     EXPECT_EQ(Access::power(s), 0);
+}
+
+// The beam is 20 units wide: a fish whose edge is a few units beside its axis
+// is caught, one further off is not.
+TEST_F(CannonLaserTest, TheBeamCatchesAFishBesideItsAxisWithinItsWidth) {
+    saved::kPower.set(990);
+    GameScene& s = start();
+    Access::gunDamageLevel(s) = 1000;  // a sure net (the store holds at most 20)
+    catchBigFish();
+    advance(1.1f);
+    ASSERT_EQ(Access::gun(s)->getType(), Gun::kLaserType);
+    Access::isStageDone(s) = true;  // no new fish across the beam
+
+    const eng::Vec2 gun = Access::gun(s)->getPosition();
+    Fish* close = placeFish(2, gun);
+    const float halfWidth = close->getContentSize().width / 2;
+    close->setPosition(gun + eng::Vec2(halfWidth + 4.f, 150.f));          // its edge 4 units right of the axis
+    Fish* off = placeFish(2, gun + eng::Vec2(-halfWidth - 14.f, 250.f));  // 14 units left: outside
+    tap(gun + eng::Vec2(0.f, 300.f));
+    advance(0.45f);
+    EXPECT_TRUE(close->isDead());
+    EXPECT_FALSE(off->isDead());
 }
 
 }  // namespace

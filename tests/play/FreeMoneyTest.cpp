@@ -3,9 +3,9 @@
 
 #include "PlayTestSupport.h"
 
-#include "app/SavedKeys.h"
 #include "engine/Clock.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/SpriteFrame.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

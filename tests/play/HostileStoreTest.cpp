@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TestSupport.h"
 #include "toolkit/JavaInbound.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/JavaInbound.h"
 
 namespace play_test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {
@@ -56,6 +56,28 @@ TEST_F(PlayLoopTest, BigKindsKeepToTheirAliveLimits) {
         for (int kind = 7; kind <= 9; ++kind) EXPECT_LE(s.checkExistFish(kind), 2) << kind;
         // A pair may join one that is alive already.
         for (int kind = 5; kind <= 6; ++kind) EXPECT_LE(s.checkExistFish(kind), 3) << kind;
+    }
+}
+
+// A group of a kind comes while fewer than its limit are alive, never at the limit.
+TEST_F(PlayLoopTest, EachKindSpawnsOnlyBelowItsAliveLimit) {
+    GameScene& s = start();
+    Access::isStageDone(s) = true;  // only the calls below spawn
+    const auto hideAll = [&s] {
+        for (const auto& fish : Access::fishes(s)) fish->setVisible(false);
+    };
+    const int limits[13] = {100, 100, 100, 100, 2, 2, 2, 2, 2, 1, 1, 1, 1};
+    for (int kind = 1; kind <= 13; ++kind) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        const int limit = limits[kind - 1];
+        hideAll();
+        for (int i = 0; i < limit; ++i) placeFish(kind, {400, 240});
+        s.createFish(kind);
+        EXPECT_EQ(s.checkExistFish(kind), limit);
+        hideAll();
+        for (int i = 0; i < limit - 1; ++i) placeFish(kind, {400, 240});
+        s.createFish(kind);
+        EXPECT_GT(s.checkExistFish(kind), limit - 1);
     }
 }
 

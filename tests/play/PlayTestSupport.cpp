@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TestSupport.h"
 #include "toolkit/WHelperAndroid.h"
 

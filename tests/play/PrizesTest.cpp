@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "sea/WheelSegments.h"
 #include "toolkit/NameFormat.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/JavaInbound.h"
 
 namespace play_test {

@@ -4,8 +4,8 @@
 #include "CatalogueTexts.h"
 #include "PlayTwoSupport.h"
 
-#include "app/SavedKeys.h"
 #include "engine/SpriteFrame.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SavedKeys.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 
 namespace play_test {

@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/JavaInbound.h"
 
 namespace play_test {

@@ -2,9 +2,9 @@
 
 #include "PlayTestSupport.h"
 
-#include "app/SavedKeys.h"
 #include "engine/Director.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

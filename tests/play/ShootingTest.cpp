@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {
@@ -72,6 +72,28 @@ TEST_F(ShootingTest, EachShotCostsTheGunTypeAndSendsTheBulletOfItsType) {
         EXPECT_NEAR(net->getScale(), c.netScale, 0.01f);
         advance(2.f);
         EXPECT_TRUE(shots("snare").empty());
+    }
+}
+
+// Money exactly the shot's cost pays for it; one less brings a free-money box instead.
+TEST_F(ShootingTest, MoneyEqualToTheCostFiresOneLessDoesNot) {
+    struct Case {
+        int type;
+        int money;
+        bool fires;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{7, 7, true}, Case{7, 6, false}}) {
+        SCOPED_TRACE(testing::Message() << "cannon " << c.type << ", money " << c.money);
+        freshInstall();
+        quietStore();
+        saved::kUnlockGun.set(9);
+        saved::kChangeGun.set(c.type);
+        saved::kMoney.set(c.money);
+        GameScene& s = start();
+        tap(fromGun(0.f, 250.f));
+        EXPECT_EQ(shots("bullet").size(), c.fires ? 1u : 0u);
+        EXPECT_EQ(Access::money(s), c.fires ? c.money - c.type : c.money);
+        EXPECT_EQ(s.getChildByTag(GameScene::kFreeCoinBoxTag) != nullptr, !c.fires);
     }
 }
 

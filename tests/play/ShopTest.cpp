@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "toolkit/NameFormat.h"
 
 namespace play_test {

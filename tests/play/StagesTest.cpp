@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "app/SavedKeys.h"
 #include "engine/Texture.h"
+#include "savedkeys/SavedKeys.h"
 
 namespace play_test {
 namespace {

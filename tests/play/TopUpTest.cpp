@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/SavedKeys.h"
 #include "engine/Audio.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TestSupport.h"
 #include "toolkit/DesktopJavaBackend.h"
 #include "toolkit/JavaInbound.h"

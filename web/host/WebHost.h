@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace host {
 struct RunContext;
 }
@@ -16,9 +18,13 @@ namespace web {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kAssetsDir = "/assets";
 
-// ?bench=crowded-sea: the play scene's sea is kept crowded before every step
-// (bench/Crowd.h), to measure the frame rate of the benchmarks' crowded sea.
-void keepSeaCrowded(bool crowded);
+// ?bench=NAME: a benchmark's hook, run before every logic step (the crowded
+// sea keeps the play scene's sea full). The shipped game has none: only the
+// benchmark build (tools/build-web.sh --bench) registers them, before main runs.
+using BeforeStep = void (*)();
+void registerBench(const char* name, BeforeStep hook);
+// Runs benchmark `name`'s hook from now on; false when this build has none of that name.
+bool startBench(const std::string& name);
 
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).

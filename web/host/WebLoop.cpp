@@ -3,9 +3,9 @@
 // browser shows the canvas when the callback returns.
 #include <emscripten.h>
 
-#include "app/RunningScene.h"
+#include <map>
+
 #include "app/StartHook.h"
-#include "bench/Crowd.h"
 #include "engine/Director.h"
 #include "hosts/DesktopInput.h"
 #include "hosts/RunContext.h"
@@ -26,8 +26,13 @@ host::RunContext* game = nullptr;
 double previous = 0;
 double pending = 0;  // seconds of real time not yet stepped
 double framesDrawn = 0;
-bool seaCrowded = false;
+BeforeStep beforeStep = nullptr;
 bool ended = false;
+
+std::map<std::string, BeforeStep>& benches() {
+    static std::map<std::string, BeforeStep> registered;
+    return registered;
+}
 
 EM_JS(void, tellPageFrameDrawn, (double frames), {
     if (Module.onFrameDrawn) Module.onFrameDrawn(frames);
@@ -75,8 +80,7 @@ void runFrame(void* arg) {
         // Only the newest step is drawn: older ones would never be seen.
         const bool draw = pending < step - kEarlySeconds;
         director.setRenderer(draw ? renderer : nullptr);
-        if (seaCrowded)
-            if (GameScene* scene = runningPlayScene()) play_bench::keepCrowd(*scene);
+        if (beforeStep) beforeStep();
         c.beforeStep();
         c.step();
         drew = drew || (draw && !director.isAnimationStopped());
@@ -101,7 +105,14 @@ void runFrames(host::RunContext& c) {
 
 host::RunContext* runningGame() { return game; }
 
-void keepSeaCrowded(bool crowded) { seaCrowded = crowded; }
+void registerBench(const char* name, BeforeStep hook) { benches()[name] = hook; }
+
+bool startBench(const std::string& name) {
+    const auto it = benches().find(name);
+    if (it == benches().end()) return false;
+    beforeStep = it->second;
+    return true;
+}
 
 bool gameEnded() { return ended; }
 

@@ -20,10 +20,13 @@ int main(int argc, char** argv) {
     coralnest_keep_sdl_audio_helpers();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--crowded-sea")
-            web::keepSeaCrowded(true);
-        else
+        if (std::string(argv[i]) != "--bench" || i + 1 == argc) {
             args.emplace_back(argv[i]);
+        } else if (!web::startBench(argv[++i])) {
+            eng::logLine("host",
+                         "no benchmark '%s' in this build (tools/build-web.sh --bench has them); playing normally",
+                         argv[i]);
+        }
     }
     host::Options options;
     std::string error;

@@ -53,8 +53,8 @@
     for (const [name, value] of new URLSearchParams(location.search)) {
       if (VALUE_OPTIONS.includes(name)) {
         args.push("--" + name, value);
-      } else if (name === "bench" && value === "crowded-sea") {
-        args.push("--crowded-sea"); // the benchmarks' crowded sea, for measuring the frame rate
+      } else if (name === "bench") {
+        args.push("--bench", value); // e.g. the benchmarks' crowded sea, in a benchmark build
       } else if (FLAG_OPTIONS.includes(name)) {
         if (value !== "0" && value !== "false" && value !== "no") args.push("--" + name);
       } else {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "app/SavedKeys.h"
 #include "engine/Clock.h"
 #include "engine/Store.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -196,6 +196,22 @@ TEST_F(SavedKeysTest, AnOlderFormThisBuildWroteForAnotherPairIsNotInherited) {
     // When the older build did count kind 1 there, its count is read.
     store().setIntegerForKey("fish-diary112", 9);
     EXPECT_EQ(saved::readFishDiary(1, 12), 9);
+}
+
+// The older form of kind 13 on day 1 is kind 1's day 31: the first start
+// copies every kind, 13 included, so day 31's writes leave day 1 as it was.
+TEST_F(SavedKeysTest, TheFirstStartKeepsKind13OfAnOlderDayPastDay30) {
+    store().setIntegerForKey("count-diary", 1);
+    store().setStringForKey("date-time-index0", "1/1/2016");
+    store().setStringForKey("date-time-index1", "2/1/2016");
+    store().setIntegerForKey("fish-diary131", 7);  // kind 13, day 1, by the older build
+    for (int d = 3; d <= 31; ++d) saved::openDiaryDay(date(d, 1, 2016));
+    const saved::DiaryDay day = saved::openDiaryDay(date(1, 2, 2016));
+    ASSERT_EQ(day.diaryIndex, 31);
+    saved::writeFishDiary(1, 31, 2);
+    EXPECT_EQ(store().getIntegerForKey("fish-diary131", -1), 2) << "the older form now holds kind 1's day 31";
+    EXPECT_EQ(saved::readFishDiary(1, 31), 2);
+    EXPECT_EQ(saved::readFishDiary(13, 1), 7);
 }
 
 TEST_F(SavedKeysTest, FreeBoxesOfTheDay) {
