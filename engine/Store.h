@@ -131,7 +131,7 @@ private:
     bool unsaved_ = false;       // a set since then reached memory only
     std::time_t unsavedSince_ = 0;
     std::string unsavedWhy_;
-    std::string memoryWhy_;  // why the store plays in memory
+    std::string memoryWhy_;            // why the store plays in memory
     std::vector<StoreEntry> pending_;  // sets of the open transaction (for the observer, and kept when it fails)
     std::vector<std::size_t> marks_;   // pending_'s size when each level began
     // Keys already reported as read with the wrong type (one log line each).
@@ -151,8 +151,7 @@ private:
     bool salvage(const std::string& path, const std::string& why);
     std::size_t dropUnknownKeys(std::vector<StoreEntry>& rows) const;
     static std::string unknownNote(std::size_t unknown);
-    void playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry,
-                      const std::string& why);
+    void playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry, const std::string& why);
     // A set or group has landed: in the file, or in memory only.
     void landed();
     // A group of sets could not be written to the file: keep on in memory.

@@ -20,6 +20,7 @@
 #include "engine/Texture.h"
 #include "hosts/DataFolderLock.h"
 #include "hosts/InputFile.h"
+#include "hosts/KnownKeys.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -234,6 +235,7 @@ int openSave(RunContext& c, const std::string& assets) {
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
 
     std::string error;
+    eng::Store::instance().setKeyFilter(isKnownKeyName);
     if (dataDir.empty()) {
         eng::logLine("host", "no data folder (no HOME); progress will not be saved");
         eng::Store::instance().open(":memory:");

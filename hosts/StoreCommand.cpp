@@ -5,6 +5,7 @@
 
 #include "engine/Store.h"
 #include "hosts/DataFolderLock.h"
+#include "hosts/KnownKeys.h"
 #include "hosts/Options.h"
 #include "hosts/Paths.h"
 
@@ -128,6 +129,7 @@ int runStoreCommand(const std::vector<std::string>& args) {
                      dataDir.c_str());
         return 3;
     }
+    store.setKeyFilter(isKnownKeyName);
     if (!store.open(file)) {
         std::fprintf(stderr, "coralnest store: cannot open %s; nothing was saved\n", file.c_str());
         return 1;

@@ -150,8 +150,7 @@ bool quietExec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, null
 // damaged file is set aside exactly as it was found.
 class Connector {
 public:
-    Connector(const std::string& path, std::string& why)
-        : path_(path), why_(why), memory_(path == ":memory:") {
+    Connector(const std::string& path, std::string& why) : path_(path), why_(why), memory_(path == ":memory:") {
         const char* suffixes[3] = {"", "-wal", "-shm"};
         for (int i = 0; i < 3; ++i) existedBefore_[i] = !memory_ && pathExists(path + suffixes[i]);
         existed_ = existedBefore_[0];
@@ -291,8 +290,9 @@ private:
         sqlite3_stmt* trial = nullptr;
         const bool ok =
             quietExec(db_, "PRAGMA synchronous=FULL") &&
-            quietExec(db_,
-                      "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") &&
+            quietExec(
+                db_,
+                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") &&
             sqlite3_prepare_v2(db_, kUpsertSql, -1, &trial, nullptr) == SQLITE_OK;
         sqlite3_finalize(trial);
         return ok ? Opened::Ok : failed(sqlite3_extended_errcode(db_));
@@ -384,7 +384,11 @@ bool Store::open(const std::string& path) {
     }
     resumeSalvage(path);
     if (const std::string damage = inspect(path); !damage.empty()) return salvage(path, damage);
-    const Opened result = connect(path, db, why);
+    // A file that cannot be written is not opened for writing at all: SQLite
+    // would make shared memory beside it, or fail for want of it.
+    const bool writable = !pathExists(path) || store_files::writableOnDisk(path);
+    if (!writable) why = "the file or its folder cannot be written";
+    const Opened result = writable ? connect(path, db, why) : Opened::ReadOnly;
     if (result == Opened::Ok) return adopt(db, path);
     switch (result) {
         case Opened::Damaged: return salvage(path, why);
@@ -437,8 +441,7 @@ void Store::resumeSalvage(const std::string& path) {
                     aside.c_str());
             break;
         case store_salvage::Resumed::Failed:
-            logLine(kTag, "the salvage of %s was cut short and cannot be finished now (%s)", path.c_str(),
-                    why.c_str());
+            logLine(kTag, "the salvage of %s was cut short and cannot be finished now (%s)", path.c_str(), why.c_str());
             return;
         case store_salvage::Resumed::Discarded:
         case store_salvage::Resumed::Nothing: break;
@@ -486,8 +489,7 @@ std::string Store::inspect(const std::string& path) {
                 "the game goes on from the save before the damage",
                 path.c_str(), image.appliedFrames, image.droppedSaves);
     // SQLite opens a file read-only when its header asks for a newer writer.
-    if (image.bytes.size() > 18 && static_cast<unsigned char>(image.bytes[18]) > 2 &&
-        store_files::writableOnDisk(path))
+    if (image.bytes.size() > 18 && static_cast<unsigned char>(image.bytes[18]) > 2 && store_files::writableOnDisk(path))
         return "it opens read-only although the file and its folder can be written";
     return store_files::checkImage(image);
 }
@@ -543,8 +545,8 @@ bool Store::salvage(const std::string& path, const std::string& why) {
     sqlite3* db = nullptr;
     std::string again;
     if (connect(path, db, again) != Opened::Ok) {
-        logLine(kTag, "cannot open the recovered store %s (%s): playing in memory, each save tries again",
-                path.c_str(), again.c_str());
+        logLine(kTag, "cannot open the recovered store %s (%s): playing in memory, each save tries again", path.c_str(),
+                again.c_str());
         playInMemory(path, rows.entries, true, again);
         return false;
     }

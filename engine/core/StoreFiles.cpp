@@ -454,8 +454,8 @@ bool loadImage(const std::string& path, Image& image, std::string& why) {
         why = "no file layer";
         return false;
     }
-    sqlite3_filename name = sqlite3_create_filename(path.c_str(), (path + "-journal").c_str(),
-                                                    (path + "-wal").c_str(), 0, nullptr);
+    sqlite3_filename name =
+        sqlite3_create_filename(path.c_str(), (path + "-journal").c_str(), (path + "-wal").c_str(), 0, nullptr);
     if (!name) {
         why = "out of memory";
         return false;
@@ -499,8 +499,7 @@ std::string checkImage(const Image& image) {
     std::string bytes = image.bytes;
     sqlite3* db = nullptr;
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK ? db : nullptr,
-        sqlite3_close_v2);
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK ? db : nullptr, sqlite3_close_v2);
     if (!owner) {
         sqlite3_close_v2(db);
         return "out of memory";
@@ -521,7 +520,8 @@ std::string checkImage(const Image& image) {
     sqlite3_finalize(check);
     if ((rc & 0xff) == SQLITE_INTERRUPT) return "";  // too big to check here: the store's own open checks it
     if (rc != SQLITE_DONE) return sqlite3_errmsg(db);
-    if (rows != 1 || verdict != "ok") return "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
+    if (rows != 1 || verdict != "ok")
+        return "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
     return "";
 }
 
@@ -558,11 +558,14 @@ ReadRows recoverRows(const Image& image) {
 
 ReadRows readRows(const std::string& path) {
     ReadRows out;
-    {
+    // A log without shared memory belongs to no running game, and SQLite
+    // would have to make the shared memory to read it (impossible in a
+    // read-only folder): its bytes are read instead.
+    if (!exists(path + "-wal") || exists(path + "-shm")) {
         Reader reader;
         if (reader.openFile(path, out)) reader.read(out);
+        if (out.opened && out.complete) return out;
     }
-    if (out.opened && out.complete) return out;
     // SQLite could not open it read-only, or found it damaged: read its bytes.
     Image image;
     std::string why;

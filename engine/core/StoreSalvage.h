@@ -24,10 +24,10 @@ std::string newestAside(const std::string& path);
 bool commit(const std::string& path, const std::string& aside, std::string& why);
 
 enum class Resumed {
-    Nothing,     // no salvage was under way
-    Discarded,   // a recovered store without a marker: the salvage had not begun its moves
-    Finished,    // a salvage cut short was finished: the recovered store is in place
-    Failed,      // a salvage cut short could not be finished (why says so)
+    Nothing,    // no salvage was under way
+    Discarded,  // a recovered store without a marker: the salvage had not begun its moves
+    Finished,   // a salvage cut short was finished: the recovered store is in place
+    Failed,     // a salvage cut short could not be finished (why says so)
 };
 // At a start, before the store file is looked at.
 Resumed resume(const std::string& path, std::string& aside, std::string& why);

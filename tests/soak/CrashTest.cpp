@@ -6,8 +6,9 @@
 // with all logged groups applied, or with all but the last (killed while that
 // one was landing): never a mix of two saves, never a default after progress.
 // And no more than five seconds of the save clock pass between saves, so a
-// kill loses at most the last five seconds of play. Finally, a store file cut
-// short or overwritten with garbage is moved aside and the game starts.
+// kill loses at most the last five seconds of play. A store file cut short or
+// overwritten with garbage is moved aside, what it still holds comes back and
+// the game starts.
 //
 // CORALNEST_CRASH_KILLS=N runs N kills instead of the default.
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(CrashSafety, ADamagedStoreIsMovedAsideAndTheGameStarts) {
     } damages[] = {{"cut short", true}, {"cut short", true}, {"overwritten", false}, {"overwritten", false}};
     int n = 0;
     for (const Damage& d : damages) {
-        dumpOf(data);  // the last connection folds the write-ahead log into the file
+        const SavedState before = dumpOf(data);  // the last connection folds the write-ahead log into the file
         const auto size = std::filesystem::file_size(file);
         ASSERT_GT(size, 4096u);
         std::string bytes = readText(file);
@@ -181,10 +182,25 @@ TEST(CrashSafety, ADamagedStoreIsMovedAsideAndTheGameStarts) {
         const std::string aside = file + ".corrupt-" + std::to_string(++n);
         EXPECT_NE(r.err.find("moved it to " + aside), std::string::npos) << d.what << ":\n" << r.err;
         EXPECT_EQ(readText(aside), bytes) << "the damaged file is kept as it was";
-        // The fresh store holds exactly what this run saved.
+        // The fresh store holds what this run saved over the keys read from the damaged file, as they were.
         const SaveLog log = parseSaveLog(readText(dir.file("save.log")));
         EXPECT_FALSE(log.groups.empty());
-        EXPECT_EQ(dumpOf(data), applied({}, log.groups, log.groups.size())) << d.what;
+        const SavedState saved = applied({}, log.groups, log.groups.size());
+        const SavedState now = dumpOf(data);
+        for (const auto& [key, value] : now) {
+            const auto it = saved.find(key);
+            const auto old = before.find(key);
+            if (it != saved.end()) {
+                EXPECT_EQ(value, it->second) << d.what << ": " << key;
+            } else {
+                EXPECT_TRUE(old != before.end() && old->second == value) << d.what << ": " << key;
+            }
+        }
+        for (const auto& [key, value] : saved) EXPECT_EQ(now.count(key), 1u) << d.what << ": " << key;
+        // Garbage over the header and the schema spares the pages of rows: every key comes back.
+        if (!d.cut) {
+            for (const auto& [key, value] : before) EXPECT_EQ(now.count(key), 1u) << d.what << ": " << key;
+        }
     }
 }
 
