@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -245,6 +246,7 @@ int openSave(RunContext& c, const std::string& assets) {
         eng::Store::instance().open(":memory:");
     } else {
         eng::Store::instance().open(storeFileIn(dataDir));
+        c.folderLock.followStore();
     }
     if (!o.replay.empty() && !checkReplayStore(o, error)) {
         eng::Store::instance().close();
@@ -387,12 +389,24 @@ int startGame(RunContext& c, Options o) {
     return kGameStarted;
 }
 
+bool reportUnsavedProgress() {
+    std::time_t since = 0;
+    std::string why;
+    if (!eng::Store::instance().unsavedProgress(since, why)) return false;
+    std::tm local{};
+    localtime_r(&since, &local);
+    eng::logLine("main", "progress since %02d:%02d could not be saved: %s", local.tm_hour, local.tm_min, why.c_str());
+    return true;
+}
+
 int finishGame(RunContext& c, int loopStatus) {
     // Whatever changed since the last periodic save would be lost otherwise.
     if (c.quitRequested) platformQuit();
+    const bool lost = c.quitRequested && reportUnsavedProgress();
     reportRun(c);
     shutDown(c);
     if (loopStatus != 0) return loopStatus;
+    if (lost) return kProgressNotSaved;
     return c.failed ? 1 : 0;
 }
 
