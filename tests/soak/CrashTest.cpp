@@ -204,4 +204,86 @@ TEST(CrashSafety, ADamagedStoreIsMovedAsideAndTheGameStarts) {
     }
 }
 
+// Kills over the first second of a start on a damaged store, many of them
+// inside the salvage itself: whenever the game is killed, the next start
+// ends with every key the salvage finds in the store (never a new game), the
+// damaged file and its log set aside once, unchanged.
+//
+// CORALNEST_SALVAGE_KILLS=N runs N kills instead of the default.
+TEST(CrashSafety, KilledDuringTheSalvageOfADamagedStoreNothingFoundIsLost) {
+    const char* wanted = std::getenv("CORALNEST_SALVAGE_KILLS");
+    const int kills = wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 200;
+    TempDir dir;
+    const std::string data = dir.file("d"), file = data + "/coralnest.db";
+    std::mt19937 rng(26);
+    const std::vector<std::string> start = {"--no-render", "--start",  "home",       "--seed", "5",
+                                            "--date",      "5/1/2016", "--data-dir", data};
+    // A played store, played again and killed mid-game: its newest saves are
+    // still in its log, and the page with the header is only in the file.
+    ASSERT_EQ(
+        runGame({"--no-render", "--autoplay", "--frames", "600", "--start", "play", "--data-dir", data}, kEnv).exitCode,
+        0);
+    {
+        Child game(CORALNEST_BINARY, {"--no-render", "--autoplay", "--start", "play", "--data-dir", data}, kEnv,
+                   dir.file("out.txt"), dir.file("err.txt"));
+        ASSERT_TRUE(game.started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        game.signal(SIGKILL);
+        game.wait();
+    }
+    const std::string log = readText(file + "-wal");
+    ASSERT_GT(log.size(), 32u) << "saves are in the log";
+    std::string damaged = readText(file);
+    damaged[21] = char(0x41);  // the header's payload fraction: SQLite refuses the file
+    hosttest::writeText(file, damaged);
+    std::map<std::string, std::string> original;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (std::filesystem::exists(file + suffix)) original[suffix] = readText(file + suffix);
+    auto restore = [&] {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        for (const auto& [suffix, bytes] : original) hosttest::writeText(file + suffix, bytes);
+    };
+    // What an uninterrupted salvage finds.
+    restore();
+    std::vector<std::string> once = start;
+    once.insert(once.end(), {"--frames", "1"});
+    ASSERT_EQ(runGame(once, kEnv).exitCode, 0);
+    const SavedState found = dumpOf(data);
+    ASSERT_GT(found.size(), 20u);
+
+    int beforeTheMove = 0, finishedLater = 0;
+    for (int i = 0; i < kills; ++i) {
+        restore();
+        {
+            Child game(CORALNEST_BINARY, start, kEnv, dir.file("out.txt"), dir.file("err.txt"));
+            ASSERT_TRUE(game.started());
+            // Half the kills in the first 40 ms, where the salvage runs; the rest over the second.
+            const int us = i % 2 == 0 ? std::uniform_int_distribution<int>(0, 40000)(rng)
+                                      : std::uniform_int_distribution<int>(0, 1000000)(rng);
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+            game.signal(SIGKILL);
+            game.wait();
+        }
+        beforeTheMove += !std::filesystem::exists(file + ".corrupt-1");
+        finishedLater += std::filesystem::exists(file + ".salvage");
+        const RunResult next = runGame(once, kEnv);
+        ASSERT_EQ(next.exitCode, 0) << "kill " << i << ":\n" << next.err;
+        const SavedState now = dumpOf(data);
+        for (const auto& [key, value] : found) {
+            const auto it = now.find(key);
+            ASSERT_TRUE(it != now.end() && it->second == value)
+                << "kill " << i << " after the start lost " << key << ":\n"
+                << next.err;
+        }
+        for (const auto& [suffix, bytes] : original)
+            ASSERT_TRUE(readText(file + ".corrupt-1" + suffix) == bytes)
+                << "kill " << i << ": corrupt-1" << suffix << " is not the damaged file as it was:\n"
+                << next.err;
+        ASSERT_FALSE(std::filesystem::exists(file + ".corrupt-2")) << "kill " << i << ": salvaged twice";
+    }
+    std::printf("%d kills: %d before the damaged file was set aside, %d in the middle of the moves\n", kills,
+                beforeTheMove, finishedLater);
+}
+
 }  // namespace
