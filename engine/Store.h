@@ -6,13 +6,18 @@
 //
 // A store file proven damaged (SQLite finds it corrupt or not a database, it
 // fails the integrity check, or it opens read-only on a writable disk) is
-// moved aside to "<name>.corrupt-<n>" (never deleted); every key that can
-// still be read is copied into a fresh store, and one log line says how many.
+// set aside as "<name>.corrupt-<n>", with its write-ahead log and shared
+// memory, exactly as it was found (never opened for writing, never deleted).
+// Every key that can still be read (also past a damaged header or schema) is
+// first written into a complete fresh store beside it, which then takes its
+// place with one rename; a start after a kill finishes a salvage that was cut
+// short. One log line says how many keys came back.
 // Any other failure to open or write (a full disk, an I/O error, a read-only
 // file or folder) leaves the file as it is: play goes on in memory, seeded
 // with what the file holds, and each later save tries the file again.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +79,17 @@ public:
     using CommitObserver = std::function<void(const std::vector<StoreEntry>& group)>;
     void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
 
+    // The names of keys the game uses. A salvage carries only those into the
+    // fresh store (a damaged file can hold mangled names); without a filter
+    // every readable key is carried.
+    using KeyFilter = std::function<bool(const std::string& key)>;
+    void setKeyFilter(KeyFilter known) { knownKey_ = std::move(known); }
+
+    // True when sets made since `since` (the last one that reached the file,
+    // or the open) are held in memory only because the file would not take
+    // them; `why` says what the file did.
+    bool unsavedProgress(std::time_t& since, std::string& why) const;
+
     // All sets between construction and commit() land atomically; a
     // Transaction destroyed without commit() rolls back. Nested ones join the
     // outer: their sets land when the outermost commits, and an inner one
@@ -110,6 +126,12 @@ private:
     sqlite3_stmt* upsertStmt_ = nullptr;
     sqlite3_stmt* dumpStmt_ = nullptr;
     CommitObserver observer_;
+    KeyFilter knownKey_;
+    std::time_t lastSaved_ = 0;  // when the file last took a set
+    bool unsaved_ = false;       // a set since then reached memory only
+    std::time_t unsavedSince_ = 0;
+    std::string unsavedWhy_;
+    std::string memoryWhy_;            // why the store plays in memory
     std::vector<StoreEntry> pending_;  // sets of the open transaction (for the observer, and kept when it fails)
     std::vector<std::size_t> marks_;   // pending_'s size when each level began
     // Keys already reported as read with the wrong type (one log line each).
@@ -122,8 +144,16 @@ private:
     std::string retryPath_;
     bool ensureOpen();
     bool adopt(sqlite3* db, const std::string& path);
+    // A salvage a kill cut short is finished (or a copy set aside with no store in its place recovered).
+    void resumeSalvage(const std::string& path);
+    // What makes the file damaged, "" when nothing does (or it cannot be told without opening it).
+    std::string inspect(const std::string& path);
     bool salvage(const std::string& path, const std::string& why);
-    void playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry);
+    std::size_t dropUnknownKeys(std::vector<StoreEntry>& rows) const;
+    static std::string unknownNote(std::size_t unknown);
+    void playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry, const std::string& why);
+    // A set or group has landed: in the file, or in memory only.
+    void landed();
     // A group of sets could not be written to the file: keep on in memory.
     void keepInMemory(const std::vector<StoreEntry>& group, const std::string& why);
     void retrySaving();

@@ -1,8 +1,12 @@
 #pragma once
-// One game per data folder: an exclusive lock (flock) on "coralnest.lock"
-// beside the saved game, held for as long as the object lives. The system
-// lets go of it when the process ends, however it ends, so a crashed game
-// never leaves the folder locked.
+// One game per saved game: an exclusive lock (flock) on "coralnest.lock"
+// beside the real store file (its folder with every symbolic link resolved,
+// and the store's own link followed), and on the store file itself, held for
+// as long as the object lives. Deleting the lock file or reaching the same
+// store through another folder's link still finds the store locked. The
+// system lets go of both when the process ends, however it ends, so a
+// crashed game never leaves the folder locked. (flock and SQLite's own
+// record locks do not meet on a local disk.)
 
 #include <string>
 
@@ -22,9 +26,14 @@ public:
 
     // Never waits. `why` says what went wrong for InUse and Unavailable.
     Result acquire(const std::string& dataDir, std::string& why);
+    // Once the store is open (it may have made the file, or put a recovered
+    // one in its place): the lock covers the file now under the store's name.
+    void followStore();
 
 private:
-    int fd_ = -1;
+    int fd_ = -1;       // the lock file
+    int storeFd_ = -1;  // the store file; never closed while the store may use it
+    std::string storeFile_;
 };
 
 // The lock file inside a data folder.

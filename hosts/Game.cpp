@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "engine/Texture.h"
 #include "hosts/DataFolderLock.h"
 #include "hosts/InputFile.h"
+#include "hosts/KnownKeys.h"
 #include "hosts/Paths.h"
 #include "hosts/Replay.h"
 #include "hosts/RunContext.h"
@@ -231,6 +233,7 @@ int openSave(RunContext& c, const std::string& assets) {
     eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
 
     std::string error;
+    eng::Store::instance().setKeyFilter(isKnownKeyName);
     if (dataDir.empty()) {
         eng::logLine("host", "no data folder (no HOME); progress will not be saved");
         eng::Store::instance().open(":memory:");
@@ -240,6 +243,7 @@ int openSave(RunContext& c, const std::string& assets) {
         eng::Store::instance().open(":memory:");
     } else {
         eng::Store::instance().open(storeFileIn(dataDir));
+        c.folderLock.followStore();
     }
     if (!o.replay.empty() && !checkReplayStore(o, error)) {
         eng::Store::instance().close();
@@ -382,12 +386,24 @@ int startGame(RunContext& c, Options o) {
     return kGameStarted;
 }
 
+bool reportUnsavedProgress() {
+    std::time_t since = 0;
+    std::string why;
+    if (!eng::Store::instance().unsavedProgress(since, why)) return false;
+    std::tm local{};
+    localtime_r(&since, &local);
+    eng::logLine("main", "progress since %02d:%02d could not be saved: %s", local.tm_hour, local.tm_min, why.c_str());
+    return true;
+}
+
 int finishGame(RunContext& c, int loopStatus) {
     // Whatever changed since the last periodic save would be lost otherwise.
     if (c.quitRequested) platformQuit();
+    const bool lost = c.quitRequested && reportUnsavedProgress();
     reportRun(c);
     shutDown(c);
     if (loopStatus != 0) return loopStatus;
+    if (lost) return kProgressNotSaved;
     return c.failed ? 1 : 0;
 }
 

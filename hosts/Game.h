@@ -19,4 +19,11 @@ constexpr int kGameStarted = -1;
 int startGame(RunContext& c, Options options);
 int finishGame(RunContext& c, int loopStatus);
 
+// Exit status of a quit whose save did not reach the file.
+constexpr int kProgressNotSaved = 4;
+// After a save the player is owed (quitting, the page hidden): when progress
+// is only in memory, one log line "progress since HH:MM could not be saved:
+// <reason>" and true.
+bool reportUnsavedProgress();
+
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "engine/Store.h"
 #include "hosts/DataFolderLock.h"
+#include "hosts/KnownKeys.h"
 #include "hosts/Options.h"
 #include "hosts/Paths.h"
 
@@ -23,15 +24,25 @@ int usageError(const std::string& message) {
 }  // namespace
 
 std::string escapeDumpField(const std::string& text) {
+    static const char* kHex = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
-            default: out += c;
+            default:
+                // NUL and the other control bytes: a line must reach the terminal or a pipe whole.
+                if (byte < 0x20 || byte == 0x7f) {
+                    out += "\\x";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 15];
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -82,7 +93,13 @@ int runStoreCommand(const std::vector<std::string>& args) {
 
     if (command == "dump") {
         // Nothing saved yet: nothing to list, and no file is made for it.
-        if (!std::filesystem::exists(file)) return 0;
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(file, ec);
+        if (ec) {
+            std::fprintf(stderr, "coralnest store: cannot read %s (%s)\n", file.c_str(), ec.message().c_str());
+            return 1;
+        }
+        if (!exists) return 0;
         // Read only: works beside a running game and on a read-only folder,
         // and never moves a damaged file (the game does that when it starts).
         std::vector<eng::StoreEntry> entries;
@@ -92,8 +109,11 @@ int runStoreCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "coralnest store: cannot read %s (%s)\n", file.c_str(), why.c_str());
             return 1;
         }
-        std::fputs(formatStoreDump(entries).c_str(), stdout);
-        if (std::fflush(stdout) != 0) return 1;
+        const std::string text = formatStoreDump(entries);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "coralnest store: the listing could not be written whole\n");
+            return 1;
+        }
         if (!complete) {
             std::fprintf(stderr, "coralnest store: %s is damaged; listed the %zu keys that could be read (%s)\n",
                          file.c_str(), entries.size(), why.c_str());
@@ -128,10 +148,12 @@ int runStoreCommand(const std::vector<std::string>& args) {
                      dataDir.c_str());
         return 3;
     }
+    store.setKeyFilter(isKnownKeyName);
     if (!store.open(file)) {
         std::fprintf(stderr, "coralnest store: cannot open %s; nothing was saved\n", file.c_str());
         return 1;
     }
+    folderLock.followStore();
     switch (type) {
         case eng::StoreType::Int: store.setIntegerForKey(key, number); break;
         case eng::StoreType::Bool: store.setBoolForKey(key, value == "true"); break;

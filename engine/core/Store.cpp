@@ -11,8 +11,10 @@
 #include <string>
 #include <system_error>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/core/StoreFiles.h"
+#include "engine/core/StoreSalvage.h"
 
 // Durability: the database runs in WAL mode with synchronous=FULL. In WAL
 // mode NORMAL only syncs at checkpoints, so a power cut could lose the last
@@ -55,34 +57,7 @@ bool pathExists(const std::string& path) {
     return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
-// Renames the damaged file (and its WAL and shared-memory companions, which
-// would otherwise be replayed into the fresh store) to "<path>.corrupt-<n>",
-// n the first free number. Returns the new name, "" when it could not be moved.
-std::string moveAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string target = path + ".corrupt-" + std::to_string(n);
-        if (pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm")) continue;
-        std::error_code ec;
-        std::filesystem::rename(path, target, ec);
-        if (ec) {
-            logLine(kTag, "could not move %s aside: %s", path.c_str(), ec.message().c_str());
-            return "";
-        }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            if (!pathExists(path + suffix)) continue;
-            std::filesystem::rename(path + suffix, target + suffix, ec);
-            if (ec) logLine(kTag, "could not move %s%s aside: %s", path.c_str(), suffix, ec.message().c_str());
-        }
-        return target;
-    }
-    logLine(kTag, "could not move %s aside: too many old copies", path.c_str());
-    return "";
-}
-
-// SQLite removes a "-wal" file when it closes a database it could not read,
-// so a file that is plainly not a database is recognised before SQLite sees
-// it; that keeps its companions intact for the move aside. An empty file is a
-// valid empty database.
+// A file that does not even start as an SQLite database.
 bool hasForeignHeader(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;  // unreadable: SQLite reports it
@@ -168,104 +143,164 @@ Opened classify(int rc, bool existed) {
 
 bool quietExec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// A file the failed open made (and its companions) goes again: no empty leftovers.
-void removeMadeFiles(const std::string& path, const bool existedBefore[3]) {
-    const char* suffixes[3] = {"", "-wal", "-shm"};
-    for (int i = 0; i < 3; ++i) {
-        if (existedBefore[i]) continue;
-        std::error_code ec;
-        std::filesystem::remove(path + suffixes[i], ec);
+// Opening a store file, one named step after another; the first step that
+// fails ends it with its verdict, and the connection and any files the open
+// made go again. Until every step has passed, the connection neither folds
+// its write-ahead log into the file nor deletes the log when it closes: a
+// damaged file is set aside exactly as it was found.
+class Connector {
+public:
+    Connector(const std::string& path, std::string& why) : path_(path), why_(why), memory_(path == ":memory:") {
+        const char* suffixes[3] = {"", "-wal", "-shm"};
+        for (int i = 0; i < 3; ++i) existedBefore_[i] = !memory_ && pathExists(path + suffixes[i]);
+        existed_ = existedBefore_[0];
     }
-}
 
-// Opens and checks a store file; on success `out` is a connection ready for use.
-Opened connect(const std::string& path, sqlite3*& out, std::string& why) {
-    out = nullptr;
-    const bool memory = path == ":memory:";
-    const bool existedBefore[3] = {!memory && pathExists(path), !memory && pathExists(path + "-wal"),
-                                   !memory && pathExists(path + "-shm")};
-    const bool existed = existedBefore[0];
-    if (existed && hasForeignHeader(path)) {
-        why = "file is not a database";
+    Opened run(sqlite3*& out) {
+        out = nullptr;
+        Opened result = recogniseForeignFile();
+        if (result == Opened::Ok) result = openConnection();
+        if (result == Opened::Ok) result = checkIntegrity();
+        if (result == Opened::Ok) result = checkWritable();
+        if (result == Opened::Ok) result = checkOwnTable();
+        if (result == Opened::Ok) result = useWriteAheadLog();
+        if (result == Opened::Ok) result = makeTable();
+        if (result != Opened::Ok) {
+            giveUp(result);
+            return result;
+        }
+        keepLogAtClose(false);
+        out = db_;
+        return Opened::Ok;
+    }
+
+private:
+    const std::string& path_;
+    std::string& why_;
+    const bool memory_;
+    bool existedBefore_[3] = {};
+    bool existed_ = false;
+    sqlite3* db_ = nullptr;
+
+    // The verdict on an SQLite failure code, with SQLite's words for why.
+    Opened failed(int code) {
+        why_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        return classify(code, existed_);
+    }
+
+    void giveUp(Opened result) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        if (memory_ || (existed_ && result != Opened::Damaged)) return;
+        // A file the failed open made (and the companions it made for a file
+        // to be set aside) goes again: no empty leftovers.
+        const char* suffixes[3] = {"", "-wal", "-shm"};
+        for (int i = 0; i < 3; ++i) {
+            if (existedBefore_[i]) continue;
+            std::error_code ec;
+            std::filesystem::remove(path_ + suffixes[i], ec);
+        }
+    }
+
+    void keepLogAtClose(bool keep) {
+        if (memory_ || !db_) return;
+        int on = keep ? 1 : 0;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    }
+
+    // SQLite removes a "-wal" file when it closes a database it could not
+    // read, so a file that is plainly not a database is recognised before
+    // SQLite sees it. An empty file is a valid empty database.
+    Opened recogniseForeignFile() {
+        if (!existed_ || !hasForeignHeader(path_)) return Opened::Ok;
+        why_ = "file is not a database";
         return Opened::Damaged;
     }
-    sqlite3* db = nullptr;
-    auto fail = [&](int code, Opened result) {
-        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-        sqlite3_close_v2(db);
-        if (!existed && !memory) removeMadeFiles(path, existedBefore);
-        return result;
-    };
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, classify(rc, existed));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    Opened openConnection() {
+        const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        keepLogAtClose(true);
+        return Opened::Ok;
+    }
 
     // The integrity check is also the first read: garbage fails here with "not a database".
     // The full check, not quick_check: quick_check passes a key index that has
     // lost rows, and then sets land in duplicate rows that reads never find.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, classify(rc, existed));
-    std::string verdict;
-    int rows = 0;
-    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        if (rows++ == 0) verdict = columnText(check, 0);
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return fail(rc, classify(rc, existed));
-    if (rows != 1 || verdict != "ok") {
-        sqlite3_close_v2(db);
-        why = "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
+    Opened checkIntegrity() {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        std::string verdict;
+        int rows = 0;
+        while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+            if (rows++ == 0) verdict = columnText(check, 0);
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_DONE) return failed(rc);
+        if (rows == 1 && verdict == "ok") return Opened::Ok;
+        why_ = "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
         return Opened::Damaged;
     }
-    if (!memory && sqlite3_db_readonly(db, "main") == 1) {
-        sqlite3_close_v2(db);
-        // SQLite also opens a file read-only when its header asks for a newer
-        // writer; on a disk that would take writes that is damage.
-        if (store_files::writableOnDisk(path)) {
-            why = "it opens read-only although the file and its folder can be written";
+
+    // SQLite also opens a file read-only when its header asks for a newer
+    // writer; on a disk that would take writes that is damage.
+    Opened checkWritable() {
+        if (memory_ || sqlite3_db_readonly(db_, "main") != 1) return Opened::Ok;
+        if (store_files::writableOnDisk(path_)) {
+            why_ = "it opens read-only although the file and its folder can be written";
             return Opened::Damaged;
         }
-        why = "the file or its folder cannot be written";
+        why_ = "the file or its folder cannot be written";
         return Opened::ReadOnly;
     }
+
     // Someone else's kv table is recognised before anything is written to the file.
-    sqlite3_stmt* trial = nullptr;
-    if (existed && !memory) {
+    Opened checkOwnTable() {
+        if (!existed_ || memory_) return Opened::Ok;
         sqlite3_stmt* kind = nullptr;
         bool hasTable = false;
-        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'", -1, &kind, nullptr);
+        int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'", -1, &kind, nullptr);
         if (rc == SQLITE_OK && (rc = sqlite3_step(kind)) == SQLITE_ROW) hasTable = true;
         sqlite3_finalize(kind);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, classify(rc, existed));
-        if (hasTable && (rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr)) != SQLITE_OK)
-            return fail(rc, classify(rc, existed));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+        if (!hasTable) return Opened::Ok;
+        sqlite3_stmt* trial = nullptr;
+        rc = sqlite3_prepare_v2(db_, kUpsertSql, -1, &trial, nullptr);
         sqlite3_finalize(trial);
-        trial = nullptr;
+        return rc == SQLITE_OK ? Opened::Ok : failed(rc);
     }
-    if (!memory) {
+
+    Opened useWriteAheadLog() {
+        if (memory_) return Opened::Ok;
         sqlite3_stmt* mode = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
         if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
             if (columnText(mode, 0) != "wal")
-                logLine(kTag, "%s: WAL mode not available, using %s", path.c_str(), columnText(mode, 0).c_str());
+                logLine(kTag, "%s: WAL mode not available, using %s", path_.c_str(), columnText(mode, 0).c_str());
         }
         sqlite3_finalize(mode);
-        if (rc != SQLITE_ROW) return fail(rc, classify(rc, existed));
+        return rc == SQLITE_ROW ? Opened::Ok : failed(rc);
     }
-    if (!quietExec(db, "PRAGMA synchronous=FULL") ||
-        !quietExec(db,
-                   "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") ||
-        sqlite3_prepare_v2(db, kUpsertSql, -1, &trial, nullptr) != SQLITE_OK) {
+
+    Opened makeTable() {
+        sqlite3_stmt* trial = nullptr;
+        const bool ok =
+            quietExec(db_, "PRAGMA synchronous=FULL") &&
+            quietExec(
+                db_,
+                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)") &&
+            sqlite3_prepare_v2(db_, kUpsertSql, -1, &trial, nullptr) == SQLITE_OK;
         sqlite3_finalize(trial);
-        const int code = sqlite3_extended_errcode(db);
-        return fail(code, classify(code, existed));
+        return ok ? Opened::Ok : failed(sqlite3_extended_errcode(db_));
     }
-    sqlite3_finalize(trial);
-    out = db;
-    return Opened::Ok;
-}
+};
+
+// Opens and checks a store file; on success `out` is a connection ready for use.
+Opened connect(const std::string& path, sqlite3*& out, std::string& why) { return Connector(path, why).run(out); }
 
 // Writes rows into a store connection in one transaction.
 bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& why) {
@@ -286,6 +321,30 @@ bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& wh
         if (!sqlite3_get_autocommit(db)) quietExec(db, "ROLLBACK");
     }
     return ok;
+}
+
+// A new store file holding `rows`, complete and on disk when this returns
+// (a plain rollback journal, so the one file is the whole store).
+bool buildStore(const std::string& file, const std::vector<StoreEntry>& rows, std::string& why) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+              quietExec(db, "PRAGMA synchronous=FULL") &&
+              quietExec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value TEXT NOT NULL)");
+    if (!ok) why = db ? sqlite3_errmsg(db) : "out of memory";
+    ok = ok && writeRows(db, rows, why);
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        why = sqlite3_errmsg(db);
+        ok = false;
+        sqlite3_close_v2(db);
+    }
+    if (!ok) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
+        return false;
+    }
+    store_salvage::syncFolderOf(file);
+    return true;
 }
 
 std::vector<StoreEntry> allRows(sqlite3_stmt* dump) {
@@ -314,14 +373,23 @@ bool Store::readFile(const std::string& path, std::vector<StoreEntry>& entries, 
 
 bool Store::open(const std::string& path) {
     close();
+    lastSaved_ = Clock::instance().nowSeconds();
+    unsaved_ = false;
     std::string why;
     sqlite3* db = nullptr;
-    const Opened result = connect(path, db, why);
-    if (result == Opened::Ok) return adopt(db, path);
     if (path == ":memory:") {
+        if (connect(path, db, why) == Opened::Ok) return adopt(db, path);
         logLine(kTag, "cannot make an in-memory store (%s)", why.c_str());
         return false;
     }
+    resumeSalvage(path);
+    if (const std::string damage = inspect(path); !damage.empty()) return salvage(path, damage);
+    // A file that cannot be written is not opened for writing at all: SQLite
+    // would make shared memory beside it, or fail for want of it.
+    const bool writable = !pathExists(path) || store_files::writableOnDisk(path);
+    if (!writable) why = "the file or its folder cannot be written";
+    const Opened result = writable ? connect(path, db, why) : Opened::ReadOnly;
+    if (result == Opened::Ok) return adopt(db, path);
     switch (result) {
         case Opened::Damaged: return salvage(path, why);
         case Opened::Busy:
@@ -329,14 +397,14 @@ bool Store::open(const std::string& path) {
                     "%s is in use by another process (%s); playing with a temporary in-memory store, "
                     "progress will not be saved",
                     path.c_str(), why.c_str());
-            playInMemory(path, {}, false);
+            playInMemory(path, {}, false, "the file is in use by another process");
             return false;
         case Opened::CannotCreate:
             logLine(kTag,
                     "cannot create %s (%s); playing with a temporary in-memory store, progress is saved "
                     "once the file can be made",
                     path.c_str(), why.c_str());
-            playInMemory(path, {}, true);
+            playInMemory(path, {}, true, why);
             return false;
         default: break;
     }
@@ -361,50 +429,127 @@ bool Store::open(const std::string& path) {
                 path.c_str(), state, why.c_str(), rows.entries.size());
     }
     // A store that could not be read whole must never overwrite the file with defaults.
-    playInMemory(path, rows.entries, rows.opened && rows.complete);
+    playInMemory(path, rows.entries, rows.opened && rows.complete, readOnly ? "the file is read-only" : why);
     return false;
 }
 
+void Store::resumeSalvage(const std::string& path) {
+    std::string aside, why;
+    switch (store_salvage::resume(path, aside, why)) {
+        case store_salvage::Resumed::Finished:
+            logLine(kTag, "the salvage of %s was cut short; finished it (the damaged file is %s)", path.c_str(),
+                    aside.c_str());
+            break;
+        case store_salvage::Resumed::Failed:
+            logLine(kTag, "the salvage of %s was cut short and cannot be finished now (%s)", path.c_str(), why.c_str());
+            return;
+        case store_salvage::Resumed::Discarded:
+        case store_salvage::Resumed::Nothing: break;
+    }
+    if (pathExists(path) || pathExists(path + "-wal")) return;
+    // A copy set aside with no store in its place: an older salvage was cut
+    // short after the move. Its keys come back rather than a new game.
+    const std::string newest = store_salvage::newestAside(path);
+    if (newest.empty()) return;
+    store_files::Image image;
+    if (!store_files::loadImage(newest, image, why)) {
+        logLine(kTag, "%s is missing and %s, the last copy set aside, cannot be read (%s); starting a fresh store",
+                path.c_str(), newest.c_str(), why.c_str());
+        return;
+    }
+    store_files::ReadRows rows = store_files::recoverRows(image);
+    const std::size_t unknown = dropUnknownKeys(rows.entries);
+    const std::string recovered = store_salvage::recoveredFile(path);
+    std::error_code ec;
+    if (!buildStore(recovered, rows.entries, why) || (std::filesystem::rename(recovered, path, ec), ec)) {
+        if (ec) why = ec.message();
+        logLine(kTag, "%s is missing; could not recover the keys of %s, the last copy set aside (%s)", path.c_str(),
+                newest.c_str(), why.c_str());
+        return;
+    }
+    store_salvage::syncFolderOf(path);
+    logLine(kTag, "%s is missing; recovered %zu keys from %s, the last copy set aside, into a fresh store%s",
+            path.c_str(), rows.entries.size(), newest.c_str(), unknownNote(unknown).c_str());
+}
+
+std::string Store::inspect(const std::string& path) {
+    if (!pathExists(path)) return "";
+    if (hasForeignHeader(path)) return "file is not a database";
+    store_files::Image image;
+    std::string why;
+    if (!store_files::loadImage(path, image, why)) return "";  // cannot tell: opening it shows what is wrong
+    if (image.logHeaderDamaged)
+        logLine(kTag,
+                "the write-ahead log of %s has a damaged header: the saves in it cannot be applied, the game "
+                "goes on from the last save in the file itself",
+                path.c_str());
+    else if (image.droppedSaves > 0)
+        logLine(kTag,
+                "the write-ahead log of %s is damaged after frame %ld: %ld later saves in it cannot be applied, "
+                "the game goes on from the save before the damage",
+                path.c_str(), image.appliedFrames, image.droppedSaves);
+    // SQLite opens a file read-only when its header asks for a newer writer.
+    if (image.bytes.size() > 18 && static_cast<unsigned char>(image.bytes[18]) > 2 && store_files::writableOnDisk(path))
+        return "it opens read-only although the file and its folder can be written";
+    return store_files::checkImage(image);
+}
+
+std::size_t Store::dropUnknownKeys(std::vector<StoreEntry>& rows) const {
+    if (!knownKey_) return 0;
+    const std::size_t before = rows.size();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](const StoreEntry& e) { return !knownKey_(e.key); }),
+               rows.end());
+    return before - rows.size();
+}
+
+std::string Store::unknownNote(std::size_t unknown) {
+    if (unknown == 0) return "";
+    return "; left out " + std::to_string(unknown) + " keys whose names the game does not know";
+}
+
 bool Store::salvage(const std::string& path, const std::string& why) {
-    const std::string aside = moveAside(path);
-    if (aside.empty()) {
-        const store_files::ReadRows rows = store_files::readRows(path);
-        logLine(kTag,
-                "%s is damaged (%s) and could not be moved aside; playing on with the %zu keys read from "
-                "it, progress will not be saved",
-                path.c_str(), why.c_str(), rows.entries.size());
-        playInMemory(path, rows.entries, false);
-        return false;
-    }
-    const store_files::ReadRows rows = store_files::readRows(aside, true);
+    store_files::Image image;
+    store_files::ReadRows rows;
+    if (store_files::loadImage(path, image, rows.why)) rows = store_files::recoverRows(image);
+    const std::size_t unknown = dropUnknownKeys(rows.entries);
     const std::size_t count = rows.entries.size();
-    std::string again;
-    sqlite3* db = nullptr;
-    if (connect(path, db, again) != Opened::Ok) {
+    const std::string aside = store_salvage::freeAsideName(path);
+    std::string failed;
+    if (aside.empty()) failed = "too many old copies";
+    if (failed.empty() && !buildStore(store_salvage::recoveredFile(path), rows.entries, failed))
+        failed = "cannot build the recovered store beside it: " + failed;
+    if (!failed.empty()) {
         logLine(kTag,
-                "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot create a fresh "
-                "store (%s): playing in memory, progress is saved once the file can be made",
-                path.c_str(), why.c_str(), aside.c_str(), count, again.c_str());
-        playInMemory(path, rows.entries, true);
+                "%s is damaged (%s) and could not be set aside (%s); left as it is, playing on with the %zu keys "
+                "read from it, progress will not be saved",
+                path.c_str(), why.c_str(), failed.c_str(), count);
+        playInMemory(path, rows.entries, false, "the damaged file could not be set aside");
         return false;
     }
-    if (!writeRows(db, rows.entries, again)) {
-        sqlite3_close_v2(db);
+    if (!store_salvage::commit(path, aside, failed)) {
         logLine(kTag,
-                "%s is damaged (%s); moved it to %s and recovered %zu keys, but cannot write them (%s): "
-                "playing in memory, each save tries again",
-                path.c_str(), why.c_str(), aside.c_str(), count, again.c_str());
-        playInMemory(path, rows.entries, true);
+                "%s is damaged (%s); recovered %zu keys, but %s: playing on with them, progress will not be saved "
+                "(the next start finishes the salvage)",
+                path.c_str(), why.c_str(), count, failed.c_str());
+        playInMemory(path, rows.entries, false, failed);
         return false;
     }
     if (count == 0)
         logLine(kTag,
                 "%s is damaged or unreadable (%s); moved it to %s and started a fresh store (no keys could "
-                "be read)",
-                path.c_str(), why.c_str(), aside.c_str());
+                "be read%s)",
+                path.c_str(), why.c_str(), aside.c_str(), unknownNote(unknown).c_str());
     else
-        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store", path.c_str(),
-                why.c_str(), aside.c_str(), count);
+        logLine(kTag, "%s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store%s", path.c_str(),
+                why.c_str(), aside.c_str(), count, unknownNote(unknown).c_str());
+    sqlite3* db = nullptr;
+    std::string again;
+    if (connect(path, db, again) != Opened::Ok) {
+        logLine(kTag, "cannot open the recovered store %s (%s): playing in memory, each save tries again", path.c_str(),
+                again.c_str());
+        playInMemory(path, rows.entries, true, again);
+        return false;
+    }
     return adopt(db, path);
 }
 
@@ -422,13 +567,33 @@ bool Store::adopt(sqlite3* db, const std::string& path) {
     return true;
 }
 
-void Store::playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry) {
+void Store::playInMemory(const std::string& path, const std::vector<StoreEntry>& rows, bool retry,
+                         const std::string& why) {
     sqlite3* db = nullptr;
-    std::string why;
-    if (connect(":memory:", db, why) != Opened::Ok || !adopt(db, path)) return;
-    if (!writeRows(db_, rows, why)) logLine(kTag, "cannot copy the keys into memory: %s", why.c_str());
+    std::string failed;
+    if (connect(":memory:", db, failed) != Opened::Ok || !adopt(db, path)) return;
+    if (!writeRows(db_, rows, failed)) logLine(kTag, "cannot copy the keys into memory: %s", failed.c_str());
     inMemoryOnly_ = true;
     retryPath_ = retry ? path : std::string();
+    memoryWhy_ = why;
+}
+
+void Store::landed() {
+    if (fileDb_) return;  // scratch sets never count
+    if (!inMemoryOnly_) {
+        lastSaved_ = Clock::instance().nowSeconds();
+        return;
+    }
+    if (!unsaved_) unsavedSince_ = lastSaved_;
+    unsaved_ = true;
+    unsavedWhy_ = memoryWhy_;
+}
+
+bool Store::unsavedProgress(std::time_t& since, std::string& why) const {
+    if (!unsaved_) return false;
+    since = unsavedSince_;
+    why = unsavedWhy_;
+    return true;
 }
 
 void Store::keepInMemory(const std::vector<StoreEntry>& group, const std::string& why) {
@@ -444,8 +609,9 @@ void Store::keepInMemory(const std::vector<StoreEntry>& group, const std::string
     const std::string path = path_;
     const unsigned session = session_;
     close();
-    playInMemory(path, rows, true);
+    playInMemory(path, rows, true, why);
     session_ = session;  // the game's open transactions are still this store's
+    landed();
     logLine(kTag, "saving %zu keys to %s failed (%s); progress is kept in memory and each save tries again",
             group.size(), path.c_str(), why.c_str());
 }
@@ -463,12 +629,15 @@ void Store::retrySaving() {
     }
     const std::string path = retryPath_;
     const unsigned session = session_;
+    const std::string reason = memoryWhy_;
     close();
     if (!adopt(db, path)) {
-        playInMemory(path, rows, true);
+        playInMemory(path, rows, true, reason);
         return;
     }
     session_ = session;
+    unsaved_ = false;
+    lastSaved_ = Clock::instance().nowSeconds();
     logLine(kTag, "saving to %s works again (%zu keys written)", path.c_str(), rows.size());
 }
 
@@ -502,6 +671,7 @@ void Store::close() {
     typeWarned_.clear();
     inMemoryOnly_ = false;
     retryPath_.clear();
+    memoryWhy_.clear();
 }
 
 bool Store::beginScratch() {
@@ -632,6 +802,7 @@ void Store::set(const std::string& key, StoreType type, const std::string& value
         keepInMemory({entry}, why);
     } else {
         retrySaving();
+        landed();
     }
 }
 
@@ -733,6 +904,7 @@ void Store::end(int level, bool commit) {
         marks_.clear();
         if (lands && quietExec(db_, "COMMIT")) {
             retrySaving();
+            landed();
             return;
         }
         if (failWhy_.empty()) failWhy_ = sqlite3_errmsg(db_);
@@ -742,6 +914,9 @@ void Store::end(int level, bool commit) {
         if (inMemoryOnly_) {
             logLine(kTag, "saving a group of %zu keys failed (%s); none of them were saved", group.size(),
                     failWhy_.c_str());
+            if (!unsaved_) unsavedSince_ = lastSaved_;
+            unsaved_ = true;
+            unsavedWhy_ = failWhy_;
             return;
         }
         keepInMemory(group, failWhy_);

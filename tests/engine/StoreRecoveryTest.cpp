@@ -11,6 +11,7 @@
 
 #include "FaultyDisk.h"
 #include "StoreFolderFixture.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "support/FileBytes.h"
@@ -294,6 +295,37 @@ TEST_F(StoreRecoveryTest, AShortGarbageFileGoesAsideWithItsWriteAheadLog) {
         EXPECT_EQ(store().getIntegerForKey("key-money", 500), 510) << "the fresh store saves";
         store().close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While the disk is full the store knows since when progress is held in
+// memory only, and why; the first save that lands clears it.
+TEST_F(StoreRecoveryTest, ProgressHeldOnlyInMemoryIsToldUntilASaveLands) {
+    writePlayedStore();
+    eng::Clock::instance().pinTime(1000);
+    faulty_disk::Install disk;
+    ASSERT_TRUE(store().open(file_.string()));
+    std::time_t since = 0;
+    std::string why;
+    store().setIntegerForKey("key-money", 1500);
+    EXPECT_FALSE(store().unsavedProgress(since, why));
+
+    eng::Clock::instance().pinTime(1300);
+    disk.set(Fault::Full);
+    store().setIntegerForKey("key-money", 1600);
+    eng::Clock::instance().pinTime(1600);
+    store().setIntegerForKey("key-money", 1700);
+    ASSERT_TRUE(store().unsavedProgress(since, why));
+    EXPECT_EQ(since, 1000) << "the last set that reached the file";
+    EXPECT_NE(why.find("full"), std::string::npos) << why;
+
+    disk.set(Fault::None);
+    store().setIntegerForKey("key-coin", 60);
+    EXPECT_FALSE(store().unsavedProgress(since, why));
+    eng::Clock::instance().unpin();
 }
 
 }  // namespace

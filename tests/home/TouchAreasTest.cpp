@@ -5,8 +5,8 @@
 #include <string>
 
 #include "HomeFixture.h"
-#include "app/SavedKeys.h"
 #include "play/SettingsBox.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/TouchAreaProbe.h"
 
 using home_test::HomeFixture;

@@ -6,8 +6,9 @@
 // with all logged groups applied, or with all but the last (killed while that
 // one was landing): never a mix of two saves, never a default after progress.
 // And no more than five seconds of the save clock pass between saves, so a
-// kill loses at most the last five seconds of play. Finally, a store file cut
-// short or overwritten with garbage is moved aside and the game starts.
+// kill loses at most the last five seconds of play. A store file cut short or
+// overwritten with garbage is moved aside, what it still holds comes back and
+// the game starts.
 //
 // CORALNEST_CRASH_KILLS=N runs N kills instead of the default.
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(CrashSafety, ADamagedStoreIsMovedAsideAndTheGameStarts) {
     } damages[] = {{"cut short", true}, {"cut short", true}, {"overwritten", false}, {"overwritten", false}};
     int n = 0;
     for (const Damage& d : damages) {
-        dumpOf(data);  // the last connection folds the write-ahead log into the file
+        const SavedState before = dumpOf(data);  // the last connection folds the write-ahead log into the file
         const auto size = std::filesystem::file_size(file);
         ASSERT_GT(size, 4096u);
         std::string bytes = readText(file);
@@ -181,11 +182,108 @@ TEST(CrashSafety, ADamagedStoreIsMovedAsideAndTheGameStarts) {
         const std::string aside = file + ".corrupt-" + std::to_string(++n);
         EXPECT_NE(r.err.find("moved it to " + aside), std::string::npos) << d.what << ":\n" << r.err;
         EXPECT_EQ(readText(aside), bytes) << "the damaged file is kept as it was";
-        // The fresh store holds exactly what this run saved.
+        // The fresh store holds what this run saved over the keys read from the damaged file, as they were.
         const SaveLog log = parseSaveLog(readText(dir.file("save.log")));
         EXPECT_FALSE(log.groups.empty());
-        EXPECT_EQ(dumpOf(data), applied({}, log.groups, log.groups.size())) << d.what;
+        const SavedState saved = applied({}, log.groups, log.groups.size());
+        const SavedState now = dumpOf(data);
+        for (const auto& [key, value] : now) {
+            const auto it = saved.find(key);
+            const auto old = before.find(key);
+            if (it != saved.end()) {
+                EXPECT_EQ(value, it->second) << d.what << ": " << key;
+            } else {
+                EXPECT_TRUE(old != before.end() && old->second == value) << d.what << ": " << key;
+            }
+        }
+        for (const auto& [key, value] : saved) EXPECT_EQ(now.count(key), 1u) << d.what << ": " << key;
+        // Garbage over the header and the schema spares the pages of rows: every key comes back.
+        if (!d.cut) {
+            for (const auto& [key, value] : before) EXPECT_EQ(now.count(key), 1u) << d.what << ": " << key;
+        }
     }
+}
+
+// Kills over the first second of a start on a damaged store, many of them
+// inside the salvage itself: whenever the game is killed, the next start
+// ends with every key the salvage finds in the store (never a new game), the
+// damaged file and its log set aside once, unchanged.
+//
+// CORALNEST_SALVAGE_KILLS=N runs N kills instead of the default.
+TEST(CrashSafety, KilledDuringTheSalvageOfADamagedStoreNothingFoundIsLost) {
+    const char* wanted = std::getenv("CORALNEST_SALVAGE_KILLS");
+    const int kills = wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 200;
+    TempDir dir;
+    const std::string data = dir.file("d"), file = data + "/coralnest.db";
+    std::mt19937 rng(26);
+    const std::vector<std::string> start = {"--no-render", "--start",  "home",       "--seed", "5",
+                                            "--date",      "5/1/2016", "--data-dir", data};
+    // A played store, played again and killed mid-game: its newest saves are
+    // still in its log, and the page with the header is only in the file.
+    ASSERT_EQ(
+        runGame({"--no-render", "--autoplay", "--frames", "600", "--start", "play", "--data-dir", data}, kEnv).exitCode,
+        0);
+    {
+        Child game(CORALNEST_BINARY, {"--no-render", "--autoplay", "--start", "play", "--data-dir", data}, kEnv,
+                   dir.file("out.txt"), dir.file("err.txt"));
+        ASSERT_TRUE(game.started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        game.signal(SIGKILL);
+        game.wait();
+    }
+    const std::string log = readText(file + "-wal");
+    ASSERT_GT(log.size(), 32u) << "saves are in the log";
+    std::string damaged = readText(file);
+    damaged[21] = char(0x41);  // the header's payload fraction: SQLite refuses the file
+    hosttest::writeText(file, damaged);
+    std::map<std::string, std::string> original;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (std::filesystem::exists(file + suffix)) original[suffix] = readText(file + suffix);
+    auto restore = [&] {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        for (const auto& [suffix, bytes] : original) hosttest::writeText(file + suffix, bytes);
+    };
+    // What an uninterrupted salvage finds.
+    restore();
+    std::vector<std::string> once = start;
+    once.insert(once.end(), {"--frames", "1"});
+    ASSERT_EQ(runGame(once, kEnv).exitCode, 0);
+    const SavedState found = dumpOf(data);
+    ASSERT_GT(found.size(), 20u);
+
+    int beforeTheMove = 0, finishedLater = 0;
+    for (int i = 0; i < kills; ++i) {
+        restore();
+        {
+            Child game(CORALNEST_BINARY, start, kEnv, dir.file("out.txt"), dir.file("err.txt"));
+            ASSERT_TRUE(game.started());
+            // Half the kills in the first 40 ms, where the salvage runs; the rest over the second.
+            const int us = i % 2 == 0 ? std::uniform_int_distribution<int>(0, 40000)(rng)
+                                      : std::uniform_int_distribution<int>(0, 1000000)(rng);
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+            game.signal(SIGKILL);
+            game.wait();
+        }
+        beforeTheMove += !std::filesystem::exists(file + ".corrupt-1");
+        finishedLater += std::filesystem::exists(file + ".salvage");
+        const RunResult next = runGame(once, kEnv);
+        ASSERT_EQ(next.exitCode, 0) << "kill " << i << ":\n" << next.err;
+        const SavedState now = dumpOf(data);
+        for (const auto& [key, value] : found) {
+            const auto it = now.find(key);
+            ASSERT_TRUE(it != now.end() && it->second == value)
+                << "kill " << i << " after the start lost " << key << ":\n"
+                << next.err;
+        }
+        for (const auto& [suffix, bytes] : original)
+            ASSERT_TRUE(readText(file + ".corrupt-1" + suffix) == bytes)
+                << "kill " << i << ": corrupt-1" << suffix << " is not the damaged file as it was:\n"
+                << next.err;
+        ASSERT_FALSE(std::filesystem::exists(file + ".corrupt-2")) << "kill " << i << ": salvaged twice";
+    }
+    std::printf("%d kills: %d before the damaged file was set aside, %d in the middle of the moves\n", kills,
+                beforeTheMove, finishedLater);
 }
 
 }  // namespace

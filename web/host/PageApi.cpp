@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Store.h"
+#include "hosts/Game.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
 #include "web/host/DeferredAudio.h"
@@ -18,7 +19,9 @@ extern "C" {
 // the page copies the saved game to IndexedDB.
 EMSCRIPTEN_KEEPALIVE void coralnest_page_hidden() {
     host::RunContext* c = web::runningGame();
-    if (c && !c->session->inBackground()) c->session->apply(c->frame, Kind::Deactivate);
+    if (!c || c->session->inBackground()) return;
+    c->session->apply(c->frame, Kind::Deactivate);
+    host::reportUnsavedProgress();
 }
 
 EMSCRIPTEN_KEEPALIVE void coralnest_page_shown() {

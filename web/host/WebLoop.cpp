@@ -8,6 +8,7 @@
 #include "app/StartHook.h"
 #include "engine/Director.h"
 #include "hosts/DesktopInput.h"
+#include "hosts/Game.h"
 #include "hosts/RunContext.h"
 #include "web/host/WebHost.h"
 
@@ -52,6 +53,7 @@ void endGame(host::RunContext& c) {
     ended = true;
     c.quitRequested = true;
     platformQuit();
+    host::reportUnsavedProgress();
     emscripten_cancel_main_loop();
     tellPageGameEnded();
 }
