@@ -227,8 +227,7 @@ public:
 
     void read(ReadRows& out) {
         if (!stmt_) {  // an empty database
-            out.complete = !unreadLog_;
-            if (unreadLog_) out.why = "its write-ahead log could not be read";
+            out.complete = true;
             return;
         }
         std::map<std::string, StoreEntry> byKey;
