@@ -37,7 +37,7 @@ void GameScene::eatCoin(Fish* fish) {
 
     if (reward > 0) {
         NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-        popUp->insertNumber(static_cast<float>(reward), true);
+        popUp->insertNumber(reward, true);
         // A fish at the edge of the sea still shows its whole number.
         const float right = winSize().width - popUp->getWidth();
         popUp->setPosition(std::clamp(at.x, 0.f, std::max(right, 0.f)), at.y + 20);
@@ -72,8 +72,8 @@ void GameScene::eatCoin(Fish* fish) {
 void GameScene::growMoney(int amount) {
     changeMoney(amount < 0 ? LedgerReason::Cost : LedgerReason::Reward, addSaturated(money, amount));
     if (amount < 1) {
-        moneyNumber->insertNumber(static_cast<float>(money));
-        moneyNumber->setDestiny(static_cast<float>(money));
+        moneyNumber->insertNumber(money);
+        moneyNumber->setDestiny(money);
     } else {
         updateLevel(amount);
     }

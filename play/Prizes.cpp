@@ -62,7 +62,7 @@ void GameScene::gift10minutes() {
     treasure->setSpriteFrame("treasure (1).png");
 
     NumberSprite* plus = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    plus->insertNumber(static_cast<float>(kTimedGift), true);
+    plus->insertNumber(kTimedGift, true);
     plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
     addChild(plus, kHudTextZ);  // rises over the countdown below the chest
     plus->runAction(
@@ -80,7 +80,7 @@ void GameScene::giftOff(WSprite* box) {
 
     const eng::Vec2 centre(400.f, 240.f);
     NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    popUp->insertNumber(static_cast<float>(amount), true);
+    popUp->insertNumber(amount, true);
     popUp->setPosition(centre);
     addChild(popUp, kPopUpZ);
     popUp->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)),

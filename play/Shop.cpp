@@ -363,8 +363,8 @@ void GameScene::payItem(int kind) {
     } else {
         buyCannonLevel(shopItem, kind);
     }
-    moneyNumber->insertNumber(static_cast<float>(money));
-    coinNumber->insertNumber(static_cast<float>(coin));
+    moneyNumber->insertNumber(money);
+    coinNumber->insertNumber(coin);
     changeTab(shopTab);
     chooseItem(shopItem);
     purchase.commit();
