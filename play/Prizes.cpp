@@ -56,17 +56,16 @@ void GameScene::resultKhoBau(int result) {
 void GameScene::gift10minutes() {
     // Not ready while the countdown runs (the chest then carries a user object).
     if (!treasure || treasure->getUserObject()) return;
-    changeMoney(LedgerReason::Gift, addSaturated(money, kTimedGift));
     treasure->stopAllActions();
     // Straight to the engine: the animation changed the picture without the sprite's remembered name.
     treasure->setSpriteFrame("treasure (1).png");
 
-    NumberSprite* plus = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    plus->insertNumber(kTimedGift, true);
-    plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
-    addChild(plus, kHudTextZ);  // rises over the countdown below the chest
-    plus->runAction(
-        eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
+    const int before = money;
+    changeMoney(LedgerReason::Gift, addSaturated(money, kTimedGift));
+    // Rises over the countdown below the chest.
+    if (money > before) {
+        popUpGain(money - before, eng::Vec2(treasure->getPositionX(), treasure->getPositionY() - 10), 0.5f, kHudTextZ);
+    }
 
     gift(0, treasure->getPosition());
     treasure->setUserObject(eng::Node::create());
@@ -76,15 +75,11 @@ void GameScene::gift10minutes() {
 
 void GameScene::giftOff(WSprite* box) {
     const int amount = box->getUserData();
+    const int before = money;
     changeMoney(LedgerReason::Gift, addSaturated(money, amount));
 
     const eng::Vec2 centre(400.f, 240.f);
-    NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    popUp->insertNumber(amount, true);
-    popUp->setPosition(centre);
-    addChild(popUp, kPopUpZ);
-    popUp->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)),
-                                           eng::CallFunc::create([popUp] { popUp->detachSelf(); })));
+    if (money > before) popUpGain(money - before, centre, 0.f, kPopUpZ);
     gift(0, centre);
     box->removeFromParent();
 }
