@@ -170,6 +170,11 @@ public:
     // --- quests (Quests.cpp) ---
     void createBoxQuest();
     void loadQuest();
+    // Marks the scene as the idle menu's demo with `frame`: small, in the gap between
+    // the quest button and the item bubbles, over every effect of play and under
+    // the boxes, the guide and the dialogs, whose own texts it must not cover.
+    WSprite* showDemoMarker(const std::string& frame);
+    static constexpr int kDemoMarkerZ = kBoxZ - 1;
     void closeBoxQuest();
     // Code 1: a catch (the fish).
     void updateTask(Fish* fish, int code);

@@ -25,7 +25,10 @@ void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint
     WSprite* text = WSprite::create(frameName);
     addChild(text, kDialogTextZ);
     text->setOpacity(startOpacity);
-    text->setPosition(panel->getPosition());
+    // The wheel's result rises from the wheel that gave it, clear of the prize list on its left.
+    eng::Node* spinner = panel->getKind() == BoxXoay::kWheel ? panel->getSpinner() : nullptr;
+    text->setPosition(spinner ? spinner->getParent()->convertToWorldSpace(spinner->getPosition())
+                              : panel->getPosition());
     eng::RefPtr<BoxXoay> keep = panel;
     text->runAction(eng::Sequence::create(eng::MoveBy::create(kPrizeTextSeconds, eng::Vec2(0.f, kPrizeTextRise)),
                                           eng::CallFunc::create([this, keep] {
