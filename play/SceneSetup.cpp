@@ -387,12 +387,21 @@ void GameScene::buildPauseBox() {
     WButtonSprite* settings = WButtonSprite::create("bt-settings1.png", "bt-settings2.png");
     settings->setName("settings-button");
     settings->setPosition(343, 92);
-    settings->setOnTouchFunc([this] {
+    // While it is open the panel stands in for the pause dialog: one gold frame, not one inside the other.
+    auto showPauseFrame = [this](bool shown) {
+        pauseBox->setOpacity(shown ? 255 : 0);
+        for (const auto& child : pauseBox->getChildren()) {
+            if (child.get() != settingsBox.get()) child->setVisible(shown);
+        }
+    };
+    settings->setOnTouchFunc([this, showPauseFrame] {
         playSound("sound-enter.wav");
+        showPauseFrame(false);
         settingsBox->openBox();
     });
     pauseBox->addChild(settings);
-    settingsBox = SettingsBox::create(nullptr);
+    settingsBox = SettingsBox::create([showPauseFrame] { showPauseFrame(true); });
+    settingsBox->setName("settings-box");
     settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
     pauseBox->addChild(settingsBox.get(), 1);
 
