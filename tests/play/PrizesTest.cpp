@@ -177,11 +177,11 @@ TEST_F(PrizesTest, TheWheelsResultRisesClearOfThePrizeList) {
         wheel->showBox();
         s.pauseGame();
         Dialogs::resultEvent(s, segment);
-        WSprite* text = prizeTextSprite();
-        ASSERT_NE(text, nullptr);
+        eng::RefPtr<WSprite> text(prizeTextSprite());  // outlives its removal at the end of the rise
+        ASSERT_NE(text.get(), nullptr);
         // Its whole rise, until the panel closes.
         for (int frame = 0; frame < 190 && text->getParent(); frame += 5) {
-            const eng::Rect box = testing_support::worldBox(text);
+            const eng::Rect box = testing_support::worldBox(text.get());
             for (const eng::Rect& row : rows) {
                 ASSERT_FALSE(box.intersectsRect(row)) << "frame " << frame;
             }
