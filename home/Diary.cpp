@@ -16,7 +16,11 @@
 
 namespace {
 
-constexpr int kDiaryDigits = 5;
+// Every digit of a count up to INT_MAX, or its short form ("2.14B").
+constexpr int kDiaryDigits = 10;
+// The count keeps to the gap before the next column.
+constexpr float kColumnGap = 80.f;
+constexpr float kCountMargin = 4.f;
 // Borrowed by the number displays, so it must outlive them.
 constexpr const char* kDiaryDigitFormat = "num-money (%d).png";
 constexpr float kDateScale = 2.f / 3.f;
@@ -41,13 +45,14 @@ void HomeScene::buildDiary() {
     for (int i = 0; i < saved::kFishKinds; ++i) {
         WSprite* fish = WSprite::create(formatName("fish-diary (%d).png", i));
         const eng::Size size = fish->getContentSize();
-        fish->setPosition(100 + static_cast<float>(i / kFishPerColumn) * (size.width + 80),
+        fish->setPosition(100 + static_cast<float>(i / kFishPerColumn) * (size.width + kColumnGap),
                           H - 120 - static_cast<float>(i % kFishPerColumn) * size.height);
         diaryBox->addChild(fish);
 
         NumberSprite* count = NumberSprite::createNumberSprite(kDiaryDigits, kDiaryDigitFormat, kDiaryDigitFormat);
-        count->insertNumber(0.f);
+        count->setBox(kColumnGap - kCountMargin);
         count->setPosition(fish->getPositionX() + size.width / 2, fish->getPositionY());
+        count->insertNumber(0);
         diaryBox->addChild(count);
         diaryNumbers.push_back(count);
     }
@@ -106,7 +111,7 @@ void HomeScene::loadDiary(int step) {
             ENG_LOG("HomeScene: diary day %d has a negative count %d for kind %d, showing 0", diaryPage, count, i + 1);
             count = 0;
         }
-        diaryNumbers[i]->insertNumber(static_cast<float>(count));
+        diaryNumbers[i]->insertNumber(count);
     }
     placeDiaryButtons();
 }

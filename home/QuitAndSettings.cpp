@@ -1,4 +1,6 @@
 // The home menu's back key, its quit question and its volume settings.
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "home/HomeScene.h"
@@ -10,6 +12,8 @@ namespace {
 const char* const kEnterSound = "sound-enter.wav";
 constexpr float kPopSeconds = 0.2f;
 constexpr float kSettingsPopDelay = 0.7f;  // after the last of the seven menu buttons
+// Gap between the logo and the Quit? box.
+constexpr float kQuitBelowLogo = 8.f;
 }  // namespace
 
 void HomeScene::buildQuitBox() {
@@ -18,7 +22,13 @@ void HomeScene::buildQuitBox() {
     // Modal: nothing behind the question answers while it is asked.
     quitBox->setBindingRect(false);
     quitBox->registerTouch();
-    quitBox->setPosition(win.width / 2, win.height / 2);
+    // Centred, unless that would touch the logo's lower strip: then just below it.
+    float y = win.height / 2;
+    if (logo) {
+        const float top = logo->getBoundingBox().getMinY() - kQuitBelowLogo;
+        y = std::min(y, top - quitBox->getContentSize().height / 2);
+    }
+    quitBox->setPosition(win.width / 2, y);
     addChild(quitBox, 2);
     quitBox->setVisible(false);
 

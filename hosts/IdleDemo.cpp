@@ -85,12 +85,7 @@ void IdleDemo::start(long frame) {
     eng::logLine("demo", "30 s idle on the menu: the demo plays (the save is set aside)");
     // The scene reads the scratch copy from its first step on.
     GameScene* play = GameScene::scene();
-    WSprite* marker = WSprite::create(kMarkerFrame);
-    const eng::Size win = eng::Director::instance().getWinSize();
-    // Below the item bubbles and their counts at the top centre.
-    marker->setPosition(win.width / 2, win.height - 112.f);
-    marker->setOpacity(230);
-    play->addChild(marker, kMarkerZ);
+    play->showDemoMarker(kMarkerFrame);
     eng::Director::instance().replaceScene(play);
     bot_ = std::make_unique<Autoplay>(seed_ + started_);
     botSession_ = std::make_unique<Session>(app_, nullptr, nullptr);

@@ -28,9 +28,8 @@ public:
     // 30 s of 1/60 s frames on the menu, then a round of at most 60 s.
     static constexpr long kIdleFrames = 30 * 60;
     static constexpr long kRoundFrames = 60 * 60;
-    // Marker frame and its z-order (above every dialog of the play scene).
+    // The marker's picture (the play scene places it, clear of its boxes and dialogs).
     static constexpr const char* kMarkerFrame = "text-demo.png";
-    static constexpr int kMarkerZ = 1000;
 
     IdleDemo(eng::Application* app, long seed);
     ~IdleDemo();

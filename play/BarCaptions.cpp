@@ -1,5 +1,5 @@
 // Captions on the cannon bar that say what its numbers mean: the gold one
-// shot of the cannon in use costs, on the cannon's stand, and above the
+// shot of the cannon in use costs, beside the cannon's stand, and above the
 // countdown beside the gold balance what it counts down to (one free gold
 // while the balance is below the refill threshold) or why it stands still.
 
@@ -15,8 +15,11 @@ constexpr float kCaptionScale = 0.4f;
 // Dark and half see-through, so the light text reads over copper and sea alike.
 constexpr eng::Color4B kBackdrop{0, 0, 0, 150};
 constexpr float kPadX = 4.f, kPadY = 1.f;
-// Bottom edge of the shot cost above the screen's bottom: on the stand's base, clear of the pearls.
-constexpr float kShotCostY = 3.f;
+constexpr eng::Color3B kIdleCaptionColour{200, 212, 224};
+// The shot cost lies right of the cannon's stand and above its top, where the
+// cannon never reaches whichever way it turns and the "next cannon" button is below.
+constexpr float kShotCostGapX = 14.f;
+constexpr float kShotCostGapY = 6.f;
 // Gap between the money box's top edge and the refill caption.
 constexpr float kRefillGap = 2.f;
 
@@ -73,7 +76,18 @@ void GameScene::updateShotCost(int gunType) {
     const float iconHeight = shotCostIcon->getContentSize().height * shotCostIcon->getScaleY();
     const float height = std::max(text.height, isLaser ? 0.f : iconHeight) + 2 * kPadY;
     const float width = kPadX + iconWidth + (isLaser ? 0.f : 2.f) + text.width + kPadX;
-    const eng::Vec2 origin(winSize().width / 2 - width / 2, kShotCostY);
+    const eng::Rect stand = gunStand ? gunStand->getBoundingBox() : eng::Rect(winSize().width / 2, 0.f, 0.f, 50.f);
+    float below = stand.getMaxY();
+    for (const auto& part : getChildren()) {
+        if (part->getName() != "cannon-bar") continue;
+        for (const auto& child : part->getChildren()) {
+            if (child->getName() == "cannon-up") {
+                below = std::max(below, part->convertToWorldSpace(child->getBoundingBox().origin).y +
+                                            child->getBoundingBox().size.height);
+            }
+        }
+    }
+    const eng::Vec2 origin(stand.getMaxX() + kShotCostGapX, below + kShotCostGapY);
     shotCostTag->setContentSize(eng::Size(width, height));
     shotCostTag->setPosition(origin);
     shotCostIcon->setPosition(kPadX + iconWidth / 2, height / 2);
@@ -88,8 +102,8 @@ void GameScene::updateRefillCaption() {
     refillCaptionShown = shown;
     refillCaption->setString(running ? getText("label-refill")
                                      : fillCatalogueText(getText("label-refill-idle"), {moneyReborn}));
-    // Grey while it stands still.
-    refillCaption->setColor(running ? eng::Color3B::WHITE : eng::Color3B::GRAY);
+    // A paler blue-grey while it stands still: still plainly readable on the dark backdrop.
+    refillCaption->setColor(running ? eng::Color3B::WHITE : kIdleCaptionColour);
 
     const eng::Size text = drawnSize(refillCaption.get());
     const eng::Size size(text.width + 2 * kPadX, text.height + 2 * kPadY);

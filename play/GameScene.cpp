@@ -43,7 +43,7 @@ std::string GameScene::getText(const std::string& key) const {
 }
 
 void GameScene::updateMoneySprite() {
-    if (moneyNumber) moneyNumber->setDestiny(static_cast<float>(money));
+    if (moneyNumber) moneyNumber->setDestiny(money);
 }
 
 namespace {
@@ -119,7 +119,7 @@ WSprite* GameScene::showFreeCoinBox(int amount) {
     addChild(box, kBoxZ);
 
     NumberSprite* number = NumberSprite::createNumberSprite(7, "big-num (%d).png", "big-num (%d).png");
-    number->insertNumber(static_cast<float>(amount));
+    number->insertNumber(amount);
     number->setScale(1.5f);
     const eng::Size size = box->getContentSize();
     // Centred on its drawn (scaled) width, so the amount sits in the middle of the box.

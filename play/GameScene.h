@@ -134,6 +134,11 @@ public:
     // --- catches (Catches.cpp) ---
     void eatCoin(Fish* fish);
     void growMoney(int amount);
+    // A "+amount" rising from `at` for 3 s: `anchorX` 0 puts its left end there, 0.5 its
+    // centre. Onto a "+N" still rising where it would be drawn, it is added instead: that
+    // one shows the sum and rises 3 s more from where it is, so what the pop-ups show
+    // adds up to what the balance gained.
+    void popUpGain(int amount, eng::Vec2 at, float anchorX, int z);
     // --- balances (Balances.cpp): every change of `money` and `coin`, with its reason for the ledger ---
     void changeMoney(LedgerReason reason, int after);
     void changeCoin(LedgerReason reason, int after);
@@ -165,6 +170,11 @@ public:
     // --- quests (Quests.cpp) ---
     void createBoxQuest();
     void loadQuest();
+    // Marks the scene as the idle menu's demo with `frame`: small, in the gap between
+    // the quest button and the item bubbles, over every effect of play and under
+    // the boxes, the guide and the dialogs, whose own texts it must not cover.
+    WSprite* showDemoMarker(const std::string& frame);
+    static constexpr int kDemoMarkerZ = kBoxZ - 1;
     void closeBoxQuest();
     // Code 1: a catch (the fish).
     void updateTask(Fish* fish, int code);
@@ -338,7 +348,13 @@ protected:
     std::vector<eng::RefPtr<Fish>> fishes;
     std::vector<eng::RefPtr<eng::Node>> questItems;
     std::vector<eng::RefPtr<NumberSprite>> supportItemNodes;  // item 1 first
-    std::vector<eng::RefPtr<WSprite>> shopNodes;              // cannon 1 first
+    // The "+N" pop-ups still rising, each with the sum it shows; none overlaps another.
+    struct GainPopUp {
+        eng::RefPtr<NumberSprite> node;
+        long long amount;
+    };
+    std::vector<GainPopUp> gainPopUps;
+    std::vector<eng::RefPtr<WSprite>> shopNodes;  // cannon 1 first
     eng::RefPtr<eng::Sprite> gunStand;
     eng::RefPtr<eng::Sprite> stageBox;
     eng::RefPtr<WSprite> shopBox;

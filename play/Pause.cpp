@@ -86,7 +86,7 @@ void GameScene::onKeyBack() {
 void GameScene::loadItemSP() {
     for (int item = kSupportBubbleCount; item >= 1; --item) {
         const int count = supportCounts[item - 1];
-        supportItemNodes[item - 1]->insertNumber(static_cast<float>(count));
+        supportItemNodes[item - 1]->insertNumber(count);
         saved::setSuport(item, count);
     }
 }
@@ -102,8 +102,8 @@ void GameScene::loadInfoGame() {
     saved::kMoney.set(money);
     saved::kCoin.set(coin);
     save.commit();
-    moneyNumber->insertNumber(static_cast<float>(money));
-    coinNumber->insertNumber(static_cast<float>(coin));
+    moneyNumber->insertNumber(money);
+    coinNumber->insertNumber(coin);
 }
 
 void GameScene::backHome() {

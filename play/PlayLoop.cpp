@@ -75,7 +75,7 @@ void GameScene::updateRefill(float dt) {
         if (rebornCountdown < 0.f) {
             rebornCountdown = kRefillInterval;
             changeMoney(LedgerReason::Gift, money + 1);
-            moneyNumber->insertNumber(static_cast<float>(money));
+            moneyNumber->insertNumber(money);
         }
     }
     if (static_cast<int>(rebornCountdown) != rebornNumber->getNumber()) {

@@ -25,7 +25,10 @@ void GameScene::showPrizeText(const std::string& frameName, BoxXoay* panel, uint
     WSprite* text = WSprite::create(frameName);
     addChild(text, kDialogTextZ);
     text->setOpacity(startOpacity);
-    text->setPosition(panel->getPosition());
+    // The wheel's result rises from the wheel that gave it, clear of the prize list on its left.
+    eng::Node* spinner = panel->getKind() == BoxXoay::kWheel ? panel->getSpinner() : nullptr;
+    text->setPosition(spinner ? spinner->getParent()->convertToWorldSpace(spinner->getPosition())
+                              : panel->getPosition());
     eng::RefPtr<BoxXoay> keep = panel;
     text->runAction(eng::Sequence::create(eng::MoveBy::create(kPrizeTextSeconds, eng::Vec2(0.f, kPrizeTextRise)),
                                           eng::CallFunc::create([this, keep] {
@@ -56,17 +59,16 @@ void GameScene::resultKhoBau(int result) {
 void GameScene::gift10minutes() {
     // Not ready while the countdown runs (the chest then carries a user object).
     if (!treasure || treasure->getUserObject()) return;
-    changeMoney(LedgerReason::Gift, addSaturated(money, kTimedGift));
     treasure->stopAllActions();
     // Straight to the engine: the animation changed the picture without the sprite's remembered name.
     treasure->setSpriteFrame("treasure (1).png");
 
-    NumberSprite* plus = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    plus->insertNumber(static_cast<float>(kTimedGift), true);
-    plus->setPosition(treasure->getPositionX() - plus->getWidth() / 2, treasure->getPositionY() - 10);
-    addChild(plus, kHudTextZ);  // rises over the countdown below the chest
-    plus->runAction(
-        eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)), eng::RemoveSelf::create(true)));
+    const int before = money;
+    changeMoney(LedgerReason::Gift, addSaturated(money, kTimedGift));
+    // Rises over the countdown below the chest.
+    if (money > before) {
+        popUpGain(money - before, eng::Vec2(treasure->getPositionX(), treasure->getPositionY() - 10), 0.5f, kHudTextZ);
+    }
 
     gift(0, treasure->getPosition());
     treasure->setUserObject(eng::Node::create());
@@ -76,15 +78,11 @@ void GameScene::gift10minutes() {
 
 void GameScene::giftOff(WSprite* box) {
     const int amount = box->getUserData();
+    const int before = money;
     changeMoney(LedgerReason::Gift, addSaturated(money, amount));
 
     const eng::Vec2 centre(400.f, 240.f);
-    NumberSprite* popUp = NumberSprite::createNumberSprite(5, "num-coin-play (%d).png", "num-coin-play (%d).png");
-    popUp->insertNumber(static_cast<float>(amount), true);
-    popUp->setPosition(centre);
-    addChild(popUp, kPopUpZ);
-    popUp->runAction(eng::Sequence::create(eng::MoveBy::create(3.f, eng::Vec2(0.f, 50.f)),
-                                           eng::CallFunc::create([popUp] { popUp->detachSelf(); })));
+    if (money > before) popUpGain(money - before, centre, 0.f, kPopUpZ);
     gift(0, centre);
     box->removeFromParent();
 }

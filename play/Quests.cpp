@@ -62,6 +62,30 @@ void GameScene::createBoxQuest() {
     questBox->addChild(ok);
 }
 
+WSprite* GameScene::showDemoMarker(const std::string& frame) {
+    constexpr float kMarkerScale = 0.6f;
+    constexpr float kMarkerOpacity = 230.f;
+    WSprite* marker = WSprite::create(frame);
+    marker->setScale(kMarkerScale);
+    marker->setOpacity(static_cast<uint8_t>(kMarkerOpacity));
+    const eng::Size win = winSize();
+    const eng::Size size = marker->getContentSize() * kMarkerScale;
+    // Centred in the gap left of the first bubble, level with the bubbles' tops.
+    auto child = [this](const std::string& name) -> eng::Node* {
+        for (const auto& node : getChildren()) {
+            if (node->getName() == name) return node.get();
+        }
+        return nullptr;
+    };
+    eng::Node* quest = child("quest-button");
+    eng::Node* bubble = child("support-bubble1");
+    const float left = quest ? quest->getBoundingBox().getMaxX() : 0.f;
+    const float right = bubble ? bubble->getBoundingBox().getMinX() : win.width / 2;
+    marker->setPosition((left + right) / 2, win.height - 5 - size.height / 2);
+    addChild(marker, kDemoMarkerZ);
+    return marker;
+}
+
 void GameScene::closeBoxQuest() {
     questBox->setVisible(false);
     questBox->runAction(eng::Hide::create());

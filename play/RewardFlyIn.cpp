@@ -31,7 +31,7 @@ eng::ParticleSystem* GameScene::flyReward(WSprite* icon, eng::Vec2 from, eng::Ve
     icon->setPosition(from);
     icon->setScale(randomRewardScale());
     icon->runAction(eng::Sequence::create(eng::MoveTo::create(t, to), eng::CallFunc::create([this] {
-                                              moneyNumber->countTo(static_cast<float>(money));
+                                              moneyNumber->countTo(money);
                                               playSound("sound-coin.wav");
                                           }),
                                           eng::RemoveSelf::create(true)));

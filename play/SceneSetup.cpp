@@ -22,6 +22,19 @@ namespace {
 const char* const kPlaySheets[] = {"shop-game.plist",  "box-event.plist",  "game-menu.plist",
                                    "fish-list1.plist", "fish-list2.plist", "electric.plist"};
 
+// Digit slots of the number displays that grow: a balance's ten digits of
+// INT_MAX, a short form ("123K") for an item count, level 4000.
+constexpr int kBalanceDigits = 10;
+constexpr int kItemCountDigits = 5;
+constexpr int kLevelDigits = 4;
+// In the balance boxes: the digits' left end, the money box's divider before the
+// refill countdown, and the gap kept from an edge.
+constexpr float kBalanceLeft = 40.f;
+constexpr float kMoneyDivider = 152.f;
+constexpr float kBoxMargin = 4.f;
+// Width of the level medal's rim, both sides together.
+constexpr float kMedalRing = 16.f;
+
 // 200 x (1 + 2 + ... + level), the experience that finishes `level`.
 int experienceToFinish(int level) {
     const long long total = 100LL * level * (level + 1LL);
@@ -174,10 +187,12 @@ void GameScene::buildCannonBar() {
     moneyBox->setPosition(moneyBoxSize.width / 2 + 3, moneyBoxSize.height / 2 + 2);
     bar->addChild(moneyBox);
 
-    moneyNumber = NumberSprite::createNumberSprite(9, "num-money (%d).png", "num-money (%d).png");
+    moneyNumber = NumberSprite::createNumberSprite(kBalanceDigits, "num-money (%d).png", "num-money (%d).png");
     moneyNumber->setScale(0.8f);
-    moneyNumber->setPosition(40, moneyBoxSize.height / 2);
-    moneyNumber->insertNumber(static_cast<float>(money));
+    moneyNumber->setPosition(kBalanceLeft, moneyBoxSize.height / 2);
+    // Up to the divider before the refill countdown.
+    moneyNumber->setBox(kMoneyDivider - kBoxMargin - kBalanceLeft);
+    moneyNumber->insertNumber(money);
     moneyNumber->setOnCount([this] { updateMoneySprite(); });
     moneyBox->addChild(moneyNumber.get());
 
@@ -208,10 +223,12 @@ void GameScene::buildCannonBar() {
     coinBox->setPosition(win.width - 115 + coinBoxSize.width / 2, coinBoxSize.height / 2 + 2);
     bar->addChild(coinBox);
 
-    coinNumber = NumberSprite::createNumberSprite(9, "num-money (%d).png", "num-money (%d).png");
+    coinNumber = NumberSprite::createNumberSprite(kBalanceDigits, "num-money (%d).png", "num-money (%d).png");
     coinNumber->setScale(0.8f);
-    coinNumber->setPosition(40, moneyBoxSize.height / 2);
-    coinNumber->insertNumber(static_cast<float>(coin));
+    coinNumber->setPosition(kBalanceLeft, moneyBoxSize.height / 2);
+    // Clear of the box's rounded right end.
+    coinNumber->setBox(coinBoxSize.width - coinBoxSize.height / 4 - kBalanceLeft);
+    coinNumber->insertNumber(coin);
     coinBox->addChild(coinNumber.get());
 
     WButtonSprite* gunDown = WButtonSprite::create("bt-change-gun1.png", "bt-change-gun2.png");
@@ -275,9 +292,12 @@ void GameScene::buildSupportBubbles() {
         icon->setPosition(size.width / 2, size.height / 2);
         bubble->addChild(icon);
 
-        NumberSprite* count = NumberSprite::createNumberSprite(3, "num-suport (%d).png", "num-suport (%d).png");
-        count->insertNumber(0.f);
-        count->setPosition(size.width - count->getWidth(), 8);
+        NumberSprite* count =
+            NumberSprite::createNumberSprite(kItemCountDigits, "num-suport (%d).png", "num-suport (%d).png");
+        // Ends at the bubble's right edge and keeps inside its right half, clear of the next bubble.
+        count->setBox(size.width / 2, NumberSprite::Align::Right);
+        count->setPosition(size.width, 8);
+        count->insertNumber(0);
         bubble->addChild(count);
         supportItemNodes.emplace_back(count);
 
@@ -306,9 +326,11 @@ void GameScene::buildStageBox() {
     stageBar->setPercentage(expToLevel > 0 ? static_cast<float>(static_cast<long long>(exp) * 100 / expToLevel) : 0.f);
     frame->addChild(stageBar.get());
 
-    stageNumber = NumberSprite::createNumberSprite(3, "num-stage (%d).png", "num-stage (%d).png");
-    stageNumber->insertNumber(static_cast<float>(saved::kLevel.get()));
-    stageNumber->setPosition(frameSize.width / 2 - stageNumber->getWidth() / 2, frameSize.height / 2);
+    stageNumber = NumberSprite::createNumberSprite(kLevelDigits, "num-stage (%d).png", "num-stage (%d).png");
+    // Inside the medal's ring; a level is only ever shown whole, smaller when long.
+    stageNumber->setBox(frameSize.width - kMedalRing, NumberSprite::Align::Centre, false);
+    stageNumber->setPosition(frameSize.width / 2, frameSize.height / 2);
+    stageNumber->insertNumber(saved::kLevel.get());
     frame->addChild(stageNumber.get());
 }
 
@@ -365,12 +387,21 @@ void GameScene::buildPauseBox() {
     WButtonSprite* settings = WButtonSprite::create("bt-settings1.png", "bt-settings2.png");
     settings->setName("settings-button");
     settings->setPosition(343, 92);
-    settings->setOnTouchFunc([this] {
+    // While it is open the panel stands in for the pause dialog: one gold frame, not one inside the other.
+    auto showPauseFrame = [this](bool shown) {
+        pauseBox->setOpacity(shown ? 255 : 0);
+        for (const auto& child : pauseBox->getChildren()) {
+            if (child.get() != settingsBox.get()) child->setVisible(shown);
+        }
+    };
+    settings->setOnTouchFunc([this, showPauseFrame] {
         playSound("sound-enter.wav");
+        showPauseFrame(false);
         settingsBox->openBox();
     });
     pauseBox->addChild(settings);
-    settingsBox = SettingsBox::create(nullptr);
+    settingsBox = SettingsBox::create([showPauseFrame] { showPauseFrame(true); });
+    settingsBox->setName("settings-box");
     settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
     pauseBox->addChild(settingsBox.get(), 1);
 

@@ -27,6 +27,7 @@ constexpr std::array<int, kCannons + 1> kCannonBasePrice{0, 150, 300, 450, 600, 
 constexpr std::array<int, kGoods + 1> kItemPrice{0, 20, 8, 8, 10};
 constexpr int kDamageLimit = saved::kDamageLevelMax;
 constexpr int kSpeedLimit = saved::kSpeedLevelMax;
+constexpr eng::Color3B kTopLevelTint{150, 150, 150};
 // Cannons usable on a fresh install; 8 and 9 are unlocked in turn.
 constexpr int kStartCannons = 7;
 // The refill threshold good: the threshold is 200 plus 25 for each one owned.
@@ -345,10 +346,20 @@ void GameScene::fillCannonLabels(int cannon) {
     const int speed = saved::getSpeedGunLevel(cannon);
     damageLevelLabel->setString(fillCatalogueText(getText("str-dame"), {damage}));
     speedLevelLabel->setString(fillCatalogueText(getText("str-speed"), {speed}));
-    damagePriceLabel->setString(fillCatalogueText(getText("str-upgrade"), {levelPrice(damage, cannon)}));
     const bool owned = cannon <= unlockedGun;
-    speedPriceLabel->setString(
-        fillCatalogueText(getText(owned ? "str-upgrade" : "str-unlock"), {levelPrice(speed, cannon)}));
+    // A level at its top says so, on a dimmed button without the coin, instead of a price that looks buyable.
+    auto showPrice = [&](eng::Label* label, int level, int limit, const char* key) {
+        const bool top = owned && level >= limit;
+        label->setString(top ? getText("str-top-level") : fillCatalogueText(getText(key), {levelPrice(level, cannon)}));
+        eng::Node* button = label->getParent();
+        if (!button) return;
+        button->setColor(top ? kTopLevelTint : eng::Color3B::WHITE);
+        for (const auto& child : button->getChildren()) {
+            if (child.get() != label) child->setVisible(!top);
+        }
+    };
+    showPrice(damagePriceLabel.get(), damage, kDamageLimit, "str-upgrade");
+    showPrice(speedPriceLabel.get(), speed, kSpeedLimit, owned ? "str-upgrade" : "str-unlock");
     // The next cannon to unlock shows only the unlock button.
     if (eng::Node* damageButton = damagePriceLabel->getParent()) damageButton->setVisible(owned);
     damageLevelLabel->setVisible(owned);
@@ -364,8 +375,8 @@ void GameScene::payItem(int kind) {
     } else {
         buyCannonLevel(shopItem, kind);
     }
-    moneyNumber->insertNumber(static_cast<float>(money));
-    coinNumber->insertNumber(static_cast<float>(coin));
+    moneyNumber->insertNumber(money);
+    coinNumber->insertNumber(coin);
     changeTab(shopTab);
     chooseItem(shopItem);
     purchase.commit();

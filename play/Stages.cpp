@@ -61,11 +61,7 @@ void GameScene::updateLevel(int amount) {
         saved::kLevel.set(level);
         exp = 0;
 
-        stageNumber->insertNumber(static_cast<float>(level));
-        if (eng::Node* frame = stageNumber->getParent()) {
-            const eng::Size frameSize = frame->getContentSize();
-            stageNumber->setPosition(frameSize.width / 2 - stageNumber->getWidth() / 2, frameSize.height / 2);
-        }
+        stageNumber->insertNumber(level);  // centred in its medal by its box
         showQuaMan();
         expToLevel = experienceToFinish(level);
         changeCoin(LedgerReason::Reward, addSaturated(coin, kLevelUpCoins));
@@ -96,7 +92,7 @@ void GameScene::showQuaMan() {
     banner->addChild(icon);
 
     NumberSprite* coins = NumberSprite::createNumberSprite(2, "num-complete (%d).png", "num-complete (%d).png");
-    coins->insertNumber(static_cast<float>(kLevelUpCoins));
+    coins->insertNumber(kLevelUpCoins, true);  // "+3", as every other gain reads
     coins->setCascadeOpacityEnabled(true);
     coins->setPosition(icon->getPositionX() + iconSize.width / 2 + 10 + coins->getWidth() / 2, icon->getPositionY());
     banner->addChild(coins);

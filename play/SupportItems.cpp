@@ -97,7 +97,7 @@ void GameScene::checkItemSuport(WSprite* marker) {
     if (guideStep >= kGuidePlay && isBubbleItem) {
         int& count = supportCounts[item - 1];
         count = std::max(0, count - 1);
-        supportItemNodes[item - 1]->insertNumber(static_cast<float>(count));
+        supportItemNodes[item - 1]->insertNumber(count);
     }
 
     bool isActiveTrap = false;

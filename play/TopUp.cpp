@@ -155,8 +155,8 @@ void GameScene::keyOnSMSResult(int kind, int amount) {
         credit.commit();
     }
     if (isBusy) {
-        moneyNumber->insertNumber(static_cast<float>(money));
-        coinNumber->insertNumber(static_cast<float>(coin));
+        moneyNumber->insertNumber(money);
+        coinNumber->insertNumber(coin);
         if (shopBalanceLabel) shopBalanceLabel->setString(std::to_string(shopTab == 1 ? coin : money));
     } else {
         // The rest of the save follows on the play loop's next frame.

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/SpriteFrame.h"
 #include "savedkeys/SavedKeys.h"
+#include "support/DrawnBoxes.h"
 #include "toolkit/JavaInbound.h"
 #include "toolkit/NumberSprite.h"
 #include "toolkit/WButtonSprite.h"
@@ -117,7 +118,8 @@ TEST_F(HomeFixture, FreshInstallShowsTodayAndZerosOnTheOnlyPage) {
     EXPECT_FALSE(eng::Store::instance().hasKey(saved::dateTimeIndexKey(0)));
 }
 
-TEST_F(HomeFixture, DiaryShowsAtMostFiveDigitsAndNoNegativeCounts) {
+// A count of more digits than the column holds is drawn smaller, never cut to its leading digits.
+TEST_F(HomeFixture, DiaryShowsLongCountsWholeAndNoNegativeCounts) {
     eng::Store& store = eng::Store::instance();
     store.setIntegerForKey(saved::fishDiaryKey(1, 0), 1234567);
     store.setIntegerForKey(saved::fishDiaryKey(2, 0), -42);
@@ -139,7 +141,8 @@ TEST_F(HomeFixture, DiaryShowsAtMostFiveDigitsAndNoNegativeCounts) {
         }
         return digits;
     };
-    EXPECT_EQ(shownDigits(numbers[0]), "12345");
+    EXPECT_EQ(shownDigits(numbers[0]), "1234567");
+    EXPECT_LT(numbers[0]->getFitScale(), 1.f);
     EXPECT_EQ(shownDigits(numbers[1]), "0");
     EXPECT_EQ(shownDigits(numbers[2]), "7");
     EXPECT_EQ(shownDigits(numbers[3]), "0");
@@ -240,5 +243,39 @@ TEST_F(HomeFixture, DiaryButtonsSitBesideEveryDateShown) {
         // Beside it, not far off: 5 units apart, as laid out.
         EXPECT_NEAR(next.getMinX() - date.getMaxX(), 5.f, 1.f);
         tap(home->getDiaryNextButton());
+    }
+}
+
+// The largest counts a day can hold read as themselves and keep to the gap before the next column.
+TEST_F(HomeFixture, DiaryCountsFitBeforeTheNextColumn) {
+    for (int value : {99999, 100000, 16777217, 999999999, INT_MAX}) {
+        SCOPED_TRACE(value);
+        eng::Store& store = eng::Store::instance();
+        store.setStringForKey(saved::dateTimeIndexKey(0), "1/12/2015");
+        for (int k = 1; k <= 13; ++k) store.setIntegerForKey(saved::fishDiaryKey(k, 0), value);
+        store.setIntegerForKey("count-diary", 0);
+        HomeScene* home = startHomeReady();
+        tap(home->getHistoryButton());
+        ASSERT_TRUE(home->getDiaryBox()->isVisible());
+        // The fish pictures in the order they were added: kind 1 first.
+        std::vector<eng::Node*> pictures;
+        for (const auto& child : home->getDiaryBox()->getChildren()) {
+            auto* sprite = dynamic_cast<WSprite*>(child.get());
+            if (sprite && sprite->getimageNameNow().rfind("fish-diary (", 0) == 0) pictures.push_back(sprite);
+        }
+        ASSERT_EQ(pictures.size(), 13u);
+        const eng::Rect page = testing_support::worldBox(home->getDiaryBox());
+        for (int i = 0; i < 13; ++i) {
+            NumberSprite* count = home->getDiaryNumbers()[size_t(i)];
+            EXPECT_TRUE(testing_support::readsAs(count->getShownText(), value)) << count->getShownText();
+            const eng::Rect drawn = testing_support::drawnBox(count);
+            EXPECT_TRUE(testing_support::liesWithin(drawn, page));
+            if (i + 5 < 13) {
+                EXPECT_LT(drawn.getMaxX(), testing_support::worldBox(pictures[size_t(i + 5)]).getMinX())
+                    << "kind " << i + 1 << " runs into the next column";
+            }
+        }
+        testing_support::resetEngine();
+        ASSERT_TRUE(testing_support::openGameWorld());
     }
 }

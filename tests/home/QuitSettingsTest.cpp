@@ -4,6 +4,7 @@
 #include "engine/Label.h"
 #include "play/SettingsBox.h"
 #include "savedkeys/SavedKeys.h"
+#include "support/DrawnBoxes.h"
 #include "toolkit/WButtonSprite.h"
 
 using home_test::HomeFixture;
@@ -42,6 +43,22 @@ TEST_F(HomeFixture, BackKeyAsksQuitAndOnlyYesEndsTheProgram) {
     home->gotoGame();
     step(2);
     EXPECT_EQ(runningHome(), home);
+}
+
+// The Quit? box touched the logo's "UNDERSEA ARCADE" strip.
+TEST_F(HomeFixture, TheQuitBoxKeepsClearOfTheLogo) {
+    HomeScene* home = startHomeReady();
+    pressBack();
+    ASSERT_TRUE(home->getQuitBox()->isVisible());
+    const eng::Rect box = testing_support::worldBox(home->getQuitBox());
+    const eng::Rect logo = testing_support::worldBox(home->getLogo());
+    EXPECT_GE(logo.getMinY() - box.getMaxY(), 4.f) << "a clear gap below the logo";
+    EXPECT_GE(box.getMinY(), 0.f);
+    // Its buttons still lie on it.
+    for (eng::Node* button :
+         {static_cast<eng::Node*>(home->getQuitYesButton()), static_cast<eng::Node*>(home->getQuitNoButton())}) {
+        EXPECT_TRUE(testing_support::liesWithin(testing_support::worldBox(button), box));
+    }
 }
 
 TEST_F(HomeFixture, BackKeyClosesTheTopPanelFirst) {

@@ -95,7 +95,20 @@ TEST_F(DrawOrderTest, CountsAndCatchNumbersLieOverFishAndNets) {
     }
     tap({300, 250});
     frames(40);
-    for (Fish* fish : crowd) s.eatCoin(fish);
+    // What the pop-ups show together (the nets may have caught some already).
+    auto popUpSum = [&] {
+        int sum = 0;
+        for (const auto& child : s.getChildren()) {
+            if (auto* number = dynamic_cast<NumberSprite*>(child.get())) sum += number->getNumber();
+        }
+        return sum;
+    };
+    const int shownBefore = popUpSum();
+    int paid = 0;
+    for (Fish* fish : crowd) {
+        paid += fish->getCoin();
+        s.eatCoin(fish);
+    }
     frames(1);
 
     std::vector<eng::Node*> numbers, covers;
@@ -107,7 +120,9 @@ TEST_F(DrawOrderTest, CountsAndCatchNumbersLieOverFishAndNets) {
     }
     for (const auto& fish : Access::fishes(s)) covers.push_back(fish.get());
     for (int i = 1; i <= 3; ++i) numbers.push_back(named(formatName("support-bubble%d", i)));  // its count
-    ASSERT_GE(numbers.size(), 3u + crowd.size());
+    // Neighbours' numbers join into one: together they show what the crowd paid.
+    ASSERT_GE(numbers.size(), 3u + 1u);
+    ASSERT_EQ(popUpSum() - shownBefore, paid);
     ASSERT_GE(covers.size(), crowd.size() + 3);
 
     const std::vector<eng::Node*> order = drawOrder();

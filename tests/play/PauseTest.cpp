@@ -138,5 +138,45 @@ TEST_F(PauseTest, TheMenuButtonLeavesForHome) {
     EXPECT_EQ(eng::Director::instance().getRunningScene(), home.get());
 }
 
+// The settings panel opened from pause sat inside the pause frame: two gold frames showed.
+TEST_F(PauseTest, SettingsFromPauseShowOneFrameAndGiveThePauseDialogBack) {
+    GameScene& s = start();
+    WSprite* pause = Access::pauseBox(s);
+    auto pauseShown = [&] {
+        int visible = 0;
+        for (const auto& child : pause->getChildren()) {
+            if (child->isVisible() && child->getName() != "settings-box") ++visible;
+        }
+        return visible;
+    };
+    eng::Node* settings = findNamed(pause, "settings-box");
+    ASSERT_NE(settings, nullptr);
+    for (const char* way : {"back key", "resume"}) {
+        SCOPED_TRACE(way);
+        backKey();
+        ASSERT_TRUE(pause->isVisible());
+        const int controls = pauseShown();
+        ASSERT_GT(controls, 0);
+        eng::Node* button = findNamed(pause, "settings-button");
+        ASSERT_NE(button, nullptr);
+        tap(worldCentre(button));
+        ASSERT_TRUE(settings->isVisible()) << "the panel is open";
+        EXPECT_EQ(pause->getOpacity(), 0) << "the pause frame's picture is not drawn under the panel";
+        EXPECT_EQ(pauseShown(), 0) << "nor its buttons";
+        if (std::string(way) == "back key") {
+            backKey();  // closes the panel only
+            EXPECT_TRUE(pause->isVisible());
+            EXPECT_EQ(pause->getOpacity(), 255);
+            EXPECT_EQ(pauseShown(), controls);
+            backKey();
+        } else {
+            s.resumeGame();
+        }
+        EXPECT_FALSE(pause->isVisible());
+        EXPECT_EQ(pause->getOpacity(), 255);
+        EXPECT_EQ(pauseShown(), controls) << "the next pause shows the whole dialog";
+    }
+}
+
 }  // namespace
 }  // namespace play_test

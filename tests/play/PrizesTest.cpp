@@ -6,6 +6,7 @@
 
 #include "savedkeys/SavedKeys.h"
 #include "sea/WheelSegments.h"
+#include "support/DrawnBoxes.h"
 #include "toolkit/NameFormat.h"
 
 namespace play_test {
@@ -26,6 +27,13 @@ protected:
             if (name.rfind("text-money-", 0) == 0) return name;
         }
         return "";
+    }
+    WSprite* prizeTextSprite() const {
+        for (const auto& child : scene->getChildren()) {
+            auto* sprite = dynamic_cast<WSprite*>(child.get());
+            if (sprite && sprite->getimageNameNow().rfind("text-money-", 0) == 0) return sprite;
+        }
+        return nullptr;
     }
     // Catches one fish of `kind` with a bomb and waits for its panel.
     BoxXoay* catchSpecial(int kind) {
@@ -150,6 +158,37 @@ TEST_F(PrizesTest, TheCornerChestPays50AfterTenMinutesOfPlayAndStartsAgain) {
     EXPECT_EQ(Access::money(s), before + 50 - 1);
     frames(1);
     EXPECT_EQ(Access::giftCountdownLabel(s)->getString(), "09:59");
+}
+
+// "+300" rose over the right end of the "+100" row of the prize list beside the wheel.
+TEST_F(PrizesTest, TheWheelsResultRisesClearOfThePrizeList) {
+    GameScene& s = start();
+    BoxXoay* wheel = Access::eventWheel(s);
+    std::vector<eng::Rect> rows;
+    for (const auto& child : wheel->getChildren()) {
+        auto* sprite = dynamic_cast<WSprite*>(child.get());
+        if (sprite && sprite->getimageNameNow().rfind("array-quay (", 0) == 0) {
+            rows.push_back(testing_support::worldBox(sprite));
+        }
+    }
+    ASSERT_EQ(rows.size(), size_t(kWheelSegmentCount));
+    for (int segment = 0; segment < kWheelSegmentCount; ++segment) {
+        SCOPED_TRACE(segment);
+        wheel->showBox();
+        s.pauseGame();
+        Dialogs::resultEvent(s, segment);
+        eng::RefPtr<WSprite> text(prizeTextSprite());  // outlives its removal at the end of the rise
+        ASSERT_NE(text.get(), nullptr);
+        // Its whole rise, until the panel closes.
+        for (int frame = 0; frame < 190 && text->getParent(); frame += 5) {
+            const eng::Rect box = testing_support::worldBox(text.get());
+            for (const eng::Rect& row : rows) {
+                ASSERT_FALSE(box.intersectsRect(row)) << "frame " << frame;
+            }
+            frames(5);
+        }
+        ASSERT_TRUE(runUntil([&] { return !wheel->isVisible() && !prizeTextSprite(); }, 2.f));
+    }
 }
 
 }  // namespace

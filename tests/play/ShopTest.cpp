@@ -271,5 +271,45 @@ TEST_F(ShopTest, TheHomeScenesRequestOpensTheShopOnlyAfterTheGuide) {
     }
 }
 
+// A cannon at 20/20 showed "3150 Upgrade", which looked buyable.
+TEST_F(ShopTest, ALevelAtItsTopSaysSoInsteadOfAPrice) {
+    struct Case {
+        int damage, speed;
+        bool damageTop, speedTop;
+    };
+    const Case cases[] = {{20, 10, true, true}, {19, 9, false, false}, {20, 3, true, false}, {1, 10, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.damage) + "/" + std::to_string(c.speed));
+        freshInstall();
+        quietStore();
+        saved::kMoney.set(100000);
+        saved::setDameGunLevel(3, c.damage);
+        saved::setSpeedGunLevel(3, c.speed);
+        GameScene& s = openShop();
+        tapCannon(3);
+        const std::pair<eng::Label*, std::pair<int, bool>> buttons[] = {
+            {Dialogs::damagePriceLabel(s), {c.damage, c.damageTop}},
+            {Dialogs::speedPriceLabel(s), {c.speed, c.speedTop}}};
+        for (const auto& [label, state] : buttons) {
+            const auto [level, top] = state;
+            EXPECT_EQ(text(label),
+                      top ? catalogueText("str-top-level") : catalogueText("str-upgrade", {(level + 1) * 450}));
+            eng::Node* button = label->getParent();
+            EXPECT_EQ(button->getColor() == eng::Color3B::WHITE, !top) << "dimmed at the top";
+            for (const auto& child : button->getChildren()) {
+                if (child.get() != label) {
+                    EXPECT_EQ(child->isVisible(), !top) << "the coin of a price";
+                }
+            }
+        }
+        // Tapping a top-level button still buys nothing.
+        const int before = Access::money(s);
+        tapNode(named("shop-damage"));
+        if (c.damageTop) {
+            EXPECT_EQ(Access::money(s), before);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace play_test

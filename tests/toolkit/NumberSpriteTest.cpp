@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "ToolkitFixture.h"
 #include "toolkit/NumberSprite.h"
 
@@ -32,7 +36,7 @@ protected:
         return out;
     }
     static int frameIndex(const eng::Sprite* sprite) {
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 16; ++i) {
             const std::string name = "digit (" + std::to_string(i) + ").png";
             if (sprite->getSpriteFrame() == eng::SpriteFrameCache::instance().getSpriteFrameByName(name)) return i;
         }
@@ -85,12 +89,112 @@ TEST_F(NumberSpriteTest, KeepsTheExactValue) {
     NumberSprite* n = addNumber(9);
     n->insertNumber(99.9f);
     EXPECT_EQ(n->getNumber(), 99);
-    EXPECT_FLOAT_EQ(n->getExactNumber(), 99.9f);
+    EXPECT_DOUBLE_EQ(n->getExactNumber(), 99.9f);
     // Redrawing a shorter number hides the slots it no longer needs.
     n->insertNumber(12345.f);
     n->insertNumber(7.f);
     EXPECT_EQ(shown(*n).frames, std::vector<int>{7});
     EXPECT_FLOAT_EQ(n->getWidth(), digitWidth(7));
+}
+
+// Every value a balance can hold is drawn digit for digit: a float would turn
+// 16777217 into 16777216 and 999999999 into 1000000000.
+TEST_F(NumberSpriteTest, EveryBalanceIsShownExactly) {
+    const int values[] = {16777215,   16777216,   16777217,   16777219,   99999999,   999999999,
+                          1000000000, 1000000001, 1234567891, 2147483520, 2147483646, INT_MAX};
+    auto digitsOf = [](long long v) {
+        std::vector<int> out;
+        for (char c : std::to_string(v)) out.push_back(c - '0');
+        return out;
+    };
+    for (int value : values) {
+        SCOPED_TRACE(value);
+        NumberSprite* n = addNumber(10);
+        n->insertNumber(value);
+        EXPECT_EQ(shown(*n).frames, digitsOf(value));
+        EXPECT_EQ(n->getNumber(), value);
+        EXPECT_EQ(n->getShownText(), std::to_string(value));
+        // The signed form of a pop-up, and a count-up that ends on the value.
+        n->insertNumber(value, true);
+        EXPECT_EQ(shown(*n).frames, digitsOf(value));
+        n->insertNumber(value - 100);
+        n->countTo(value);
+        frames(40);
+        EXPECT_FALSE(n->isCounting());
+        EXPECT_EQ(n->getNumber(), value);
+        EXPECT_EQ(shown(*n).frames, digitsOf(value));
+    }
+}
+
+// A boxed display stays inside its box: first with smaller pictures, then in a
+// short form cut off (never rounded up), then smaller still.
+TEST_F(NumberSpriteTest, ABoxedNumberFitsItsBox) {
+    struct BoxCase {
+        int slots;
+        float box;  // in the parent's units, the node at scale 0.5
+        int value;
+        bool shortForm;
+        std::string text;
+        float scale;  // of the pictures
+    };
+    // Fixture digits are 8 + d wide, ".KMB" 4-7: "1234" is 9+10+11+12 = 42 at scale 1, 21 drawn.
+    const BoxCase cases[] = {
+        {10, 21.f, 1234, true, "1234", 1.f},           // just fits
+        {10, 16.f, 1234, true, "1234", 32.f / 42.f},   // a little smaller
+        {10, 12.f, 1234, true, "1.2K", 24.f / 28.f},   // too small to read: short form
+        {10, 14.f, 1999, true, "1.9K", 28.f / 35.f},   // cut off, never 2K
+        {10, 8.f, 1999, true, "1K", 1.f},              // less precise, still readable
+        {10, 3.f, 1999, true, "1K", 6.f / 14.f},       // nothing readable fits: the shortest, smaller
+        {10, 12.f, 1234, false, "1234", 24.f / 42.f},  // no short form: only smaller
+        {10, 15.f, 12345, true, "12.3K", 30.f / 39.f},
+        {10, 10.f, 1000000, true, "1M", 1.f},  // trailing zeros go
+        {10, 20.f, 1230000, true, "1.23M", 1.f},
+        {10, 40.f, INT_MAX, true, "2.14B", 1.f},
+        {10, 200.f, INT_MAX, true, "2147483647", 1.f},
+        {3, 200.f, 1234, true, "1K", 1.f},  // three slots hold "1K", not "1.2K"
+        {3, 200.f, 123, true, "123", 1.f},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " in " + std::to_string(c.box));
+        NumberSprite* n = addNumber(c.slots);
+        n->setScale(0.5f);
+        n->setBox(c.box, NumberSprite::Align::Left, c.shortForm);
+        n->insertNumber(c.value);
+        EXPECT_EQ(n->getShownText(), c.text);
+        EXPECT_FLOAT_EQ(n->getFitScale(), c.scale);
+        EXPECT_LE(n->getWidth() * n->getScaleX(), c.box + 1e-4f) << "drawn wider than the box";
+        EXPECT_EQ(n->getNumber(), c.value) << "the value stays exact behind the short form";
+        // The pictures drawn are the text's, edge to edge at the fit scale.
+        float x = 0.f;
+        for (const auto& slot : n->getDigitSprites()) {
+            if (!slot->isVisible()) continue;
+            const float w = slot->getContentSize().width * slot->getScaleX();
+            EXPECT_FLOAT_EQ(slot->getPositionX(), x + w / 2.f);
+            x += w;
+        }
+        EXPECT_FLOAT_EQ(x, n->getWidth());
+    }
+}
+
+TEST_F(NumberSpriteTest, ABoxedRowLiesAgainstThePositionAsAligned) {
+    struct AlignCase {
+        NumberSprite::Align align;
+        float left;  // of the row, in the node's units
+    };
+    const float w = widthOf({4, 2});
+    for (const AlignCase& c :
+         {AlignCase{NumberSprite::Align::Left, 0.f}, AlignCase{NumberSprite::Align::Centre, -w / 2},
+          AlignCase{NumberSprite::Align::Right, -w}}) {
+        NumberSprite* n = addNumber(5);
+        n->setBox(100.f, c.align);
+        n->insertNumber(42);
+        EXPECT_EQ(shown(*n).centres, laidOut({4, 2}, c.left));
+    }
+    // No box: the row starts at the position, whatever the value.
+    NumberSprite* plain = addNumber(10);
+    plain->insertNumber(INT_MAX);
+    EXPECT_EQ(plain->getShownText(), "2147483647");
+    EXPECT_FLOAT_EQ(plain->getFitScale(), 1.f);
 }
 
 TEST_F(NumberSpriteTest, SignedForm) {
@@ -114,7 +218,7 @@ TEST_F(NumberSpriteTest, SignedForm) {
     s = shown(*n);
     EXPECT_EQ(s.frames, std::vector<int>{3});
     EXPECT_EQ(frameIndex(n->getSignSprite()), 10);
-    EXPECT_FLOAT_EQ(n->getExactNumber(), -3.f);
+    EXPECT_DOUBLE_EQ(n->getExactNumber(), -3.f);
 }
 
 TEST_F(NumberSpriteTest, TwoNumberForm) {
@@ -167,7 +271,7 @@ TEST_F(NumberSpriteTest, CountUpReachesTheTargetInHalfASecond) {
     }
     EXPECT_GE(frameCount, 29);
     EXPECT_LE(frameCount, 31);
-    EXPECT_FLOAT_EQ(n->getExactNumber(), 500.f);
+    EXPECT_DOUBLE_EQ(n->getExactNumber(), 500.f);
     EXPECT_EQ(shown(*n).frames, (std::vector<int>{5, 0, 0}));
     EXPECT_FLOAT_EQ(n->getScaleY(), 1.f);
     // A smaller target shows at once.

@@ -227,14 +227,14 @@ TEST_F(PictureCheckTest, MissingPicturesAreReportedOncePerName) {
 
 TEST_F(PictureCheckTest, AnimationStopsAtTheFirstMissingFrame) {
     LogCapture log;
-    eng::Animate* full = WSupport::createAnimateFrom("digit (%d).png", 0, 11, 0.1f, true);
+    eng::Animate* full = WSupport::createAnimateFrom("digit (%d).png", 0, 15, 0.1f, true);
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->getAnimation()->getFrames().size(), 12u);
-    EXPECT_NEAR(full->getDuration(), 1.2f, 1e-5f);
-    eng::Animate* cut = WSupport::createAnimateFrom("digit (%d).png", 9, 14, 0.05f, true);
+    EXPECT_EQ(full->getAnimation()->getFrames().size(), 16u);
+    EXPECT_NEAR(full->getDuration(), 1.6f, 1e-5f);
+    eng::Animate* cut = WSupport::createAnimateFrom("digit (%d).png", 13, 18, 0.05f, true);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->getAnimation()->getFrames().size(), 3u);
-    EXPECT_EQ(log.count("Error 'createAnimateFrom': digit (12).png"), 1);
+    EXPECT_EQ(log.count("Error 'createAnimateFrom': digit (16).png"), 1);
     eng::Animate* none = WSupport::createAnimateFrom("nothing (%d).png", 1, 3, 0.1f, false);
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->getAnimation()->getFrames().empty());

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for the toolkit tests: a clean engine, the fixture sheet
-// (tests/fixtures/toolkit: "digit (%d).png" frames 8 + d points wide,
+// (tests/fixtures/toolkit: "digit (%d).png" frames 8 + d points wide, the
+// short form's 12-15 d - 8,
 // "button-a.png" 60 x 30, "button-b.png" 80 x 40, the loose file "loose.png"
 // 20 x 10), a running scene and touch helpers.
 
@@ -38,7 +39,7 @@ public:
 };
 
 // Width of the fixture's digit frame `index`.
-inline float digitWidth(int index) { return 8.f + float(index); }
+inline float digitWidth(int index) { return index < 12 ? 8.f + float(index) : float(index) - 8.f; }
 
 class ToolkitTest : public ::testing::Test {
 protected:

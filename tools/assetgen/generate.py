@@ -125,8 +125,8 @@ def build_frames():
     G["bt-shop-game.png"] = hud.round_icon_button("shop")
     G["bt-quest-game.png"] = hud.round_icon_button("quest")
     for style, count in (("num-money", 10), ("num-coin-play", 11), ("num-suport", 10), ("num-stage", 10),
-                         ("big-num", 10), ("num-complete", 10)):
-        for d, img in hud.digit_set(style, count).items():
+                         ("big-num", 10), ("num-complete", 11)):
+        for d, img in hud.digit_set(style, count, style in ("num-money", "num-suport")).items():
             G["%s (%d).png" % (style, d)] = img
     for k in range(1, 6):
         G["coin-ingame (%d).png" % k] = hud.coin_frame(k - 1)
@@ -236,7 +236,7 @@ def build_frames():
     Hm["bt-yes1.png"], Hm["bt-yes2.png"] = dialogs.label_button(120, 50, "YES", "#2ac06a")
     Hm["bt-no1.png"], Hm["bt-no2.png"] = dialogs.label_button(120, 50, "NO", "#e8402a")
     Hm["small-tienca.png"] = mermaid
-    for d in range(10):
+    for d in list(range(10)) + list(hud.SHORT_FORM_CHARS):
         Hm["num-money (%d).png" % d] = G["num-money (%d).png" % d]
     It = S["item"]
     It["diary.png"] = scenery.diary_page(portraits)

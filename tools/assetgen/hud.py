@@ -63,11 +63,18 @@ def digit(style, ch):
     return render(w, h, fn_narrow)
 
 
-def digit_set(style, n=10):
+# Frames 12-15 of the sets a boxed number display shortens (12.3K, 1.2M, 2.1B).
+SHORT_FORM_CHARS = {12: ".", 13: "K", 14: "M", 15: "B"}
+
+
+def digit_set(style, n=10, short_form=False):
     out = {}
     for d in range(n):
         ch = str(d) if d < 10 else "+"
         out[d] = digit(style, ch)
+    if short_form:
+        for d, ch in SHORT_FORM_CHARS.items():
+            out[d] = digit(style, ch)
     return out
 
 

@@ -28,6 +28,7 @@ ENTRIES = [
     ("str-speed", "Speed: *d/10"),
     ("str-upgrade", "*d  Upgrade"),
     ("str-unlock", "*d  Unlock"),
+    ("str-top-level", "Top level"),
     ("str-buy", "*d    Buy"),
     ("label-info1", "Blasts fish under it"),
     ("label-info2", "Pulls fish in for 8 s"),
