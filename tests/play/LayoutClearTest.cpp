@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/DrawnBoxes.h"
 
 namespace play_test {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "app/SavedKeys.h"
+#include "savedkeys/SavedKeys.h"
 #include "support/DrawnBoxes.h"
 
 namespace play_test {
