@@ -8,6 +8,7 @@
 #include "hosts/KnownKeys.h"
 #include "hosts/Options.h"
 #include "hosts/Paths.h"
+#include "hosts/StoreTransfer.h"
 
 namespace host {
 
@@ -17,7 +18,8 @@ int usageError(const std::string& message) {
     std::fprintf(stderr, "coralnest store: %s\n", message.c_str());
     std::fprintf(stderr,
                  "usage: coralnest store dump [--data-dir DIR]\n"
-                 "       coralnest store set [--data-dir DIR] KEY TYPE VALUE   (TYPE: int, bool or string)\n");
+                 "       coralnest store set [--data-dir DIR] KEY TYPE VALUE   (TYPE: int, bool or string)\n"
+                 "       coralnest store export|import [--data-dir DIR] FILE\n");
     return 2;
 }
 
@@ -62,7 +64,7 @@ std::string formatStoreDump(const std::vector<eng::StoreEntry>& entries) {
 }
 
 int runStoreCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return usageError("missing command (dump or set)");
+    if (args.empty()) return usageError("missing command (dump, set, export or import)");
     const std::string& command = args[0];
     std::string dataDir;
     std::vector<std::string> rest;
@@ -82,7 +84,9 @@ int runStoreCommand(const std::vector<std::string>& args) {
             rest.push_back(args[i]);
         }
     }
-    if (command != "dump" && command != "set") return usageError("unknown command \"" + command + "\"");
+    const bool transfer = command == "export" || command == "import";
+    if (command != "dump" && command != "set" && !transfer) return usageError("unknown command \"" + command + "\"");
+    if (transfer && (rest.size() != 1 || rest[0].empty())) return usageError(command + " needs FILE");
     if (command == "dump" && !rest.empty()) return usageError("dump takes no arguments");
     if (command == "set" && rest.size() != 3) return usageError("set needs KEY TYPE VALUE");
 
@@ -90,6 +94,8 @@ int runStoreCommand(const std::vector<std::string>& args) {
     if (dataDir.empty()) return usageError("no --data-dir and no HOME to find the default");
     const std::string file = storeFileIn(dataDir);
     eng::Store& store = eng::Store::instance();
+    if (command == "export") return exportStoreCopy(dataDir, rest[0]);
+    if (command == "import") return importStoreCopy(dataDir, rest[0]);
 
     if (command == "dump") {
         // Nothing saved yet: nothing to list, and no file is made for it.

@@ -62,19 +62,7 @@ fill() {
 }
 fill "$page/index.html" "$out/index.html"
 fill "$page/sw.js" "$out/sw.js"
-cp "$page/page.js" "$page/page.css" "$page/manifest.webmanifest" "$out/"
+cp "$page/page.js" "$page/page.css" "$page/manifest.webmanifest" "$page"/*icon*.png "$out/"
 cp "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$out/"
-# The home-screen icons, from the game's own home picture.
-/usr/bin/python3 - "$root/assets/bg-home.png" "$out" <<'PY'
-import sys
-from PIL import Image
-src, out = sys.argv[1], sys.argv[2]
-picture = Image.open(src).convert("RGB")
-w, h = picture.size
-side = min(w, h)
-square = picture.crop(((w - side) // 2, (h - side) // 2, (w + side) // 2, (h + side) // 2))
-for size in (192, 512):
-    square.resize((size, size), Image.LANCZOS).save(f"{out}/icon-{size}.png", optimize=True)
-PY
 site_bytes="$(du -sb "$out" | cut -f1)"
 echo "build-web: site in $out (build $build_id): wasm $wasm_bytes bytes, assets $data_bytes bytes, site $site_bytes bytes; $((SECONDS - started)) s"

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Regenerates every asset into a temporary folder and compares it with assets/.
+"""Regenerates every asset into a temporary folder and compares it with assets/,
+and the icons with desktop/icons/ and web/page/.
 
 Everything but the PNG pictures must match byte for byte. The pictures are
 compared by their pixels: same size, and each channel of each pixel within one
@@ -11,6 +12,7 @@ the art moves far more pixels, or by more than one level.
 Usage: check_drift.py [ROOT]    (exit status 1 with one line per drifted file)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -44,10 +46,34 @@ def main():
     assets = os.path.join(root, "assets")
     with tempfile.TemporaryDirectory(prefix="coralnest-assets-") as out:
         # The contact sheet is for looking over the art; keep it out of the source tree.
+        # The icons go to folders of their own, so nothing is written into the source tree.
+        desktop, web = out + "-desktop", out + "-web"
         subprocess.run([sys.executable, os.path.join(root, "tools", "assetgen", "generate.py"), "--out", out,
-                        "--contact", os.path.join(out, "..", os.path.basename(out) + "-contact.png")],
+                        "--contact", os.path.join(out, "..", os.path.basename(out) + "-contact.png"),
+                        "--desktop", desktop, "--web", web],
                        check=True, stdout=subprocess.DEVNULL)
         faults = []
+        icons = []
+        for folder, dirs, files in os.walk(desktop):
+            icons += [os.path.relpath(os.path.join(folder, f), desktop) for f in files]
+        for rel in sorted(icons):
+            committed = os.path.join(root, "desktop", rel)
+            if not os.path.exists(committed):
+                faults.append(f"desktop/{rel}: generated but not committed")
+            else:
+                fault = compare_png(os.path.join(desktop, rel), committed)
+                if fault:
+                    faults.append(f"desktop/{rel}: {fault}")
+        for name in sorted(os.listdir(web)):
+            committed = os.path.join(root, "web", "page", name)
+            if not os.path.exists(committed):
+                faults.append(f"web/page/{name}: generated but not committed")
+            else:
+                fault = compare_png(os.path.join(web, name), committed)
+                if fault:
+                    faults.append(f"web/page/{name}: {fault}")
+        shutil.rmtree(desktop)
+        shutil.rmtree(web)
         fresh_names = set(os.listdir(out))
         committed_names = set(n for n in os.listdir(assets) if not n.endswith(".py"))
         for name in sorted(committed_names - fresh_names):
@@ -70,7 +96,7 @@ def main():
     if faults:
         print("check-drift: assets/ is not what tools/assetgen makes; run it and commit the output", file=sys.stderr)
         return 1
-    print(f"check-drift: the {len(fresh_names)} generated assets match assets/")
+    print(f"check-drift: the {len(fresh_names)} generated assets match assets/, and the icons theirs")
     return 0
 
 

@@ -989,29 +989,3 @@ def text_demo(w=230, h=64):
         fancy_text(ctx, "DEMO", 28, w / 2, 24, fill=TITLE_FILL, outline=TITLE_LINE)
         plain_text(ctx, "Tap to return to the menu", 12, w / 2, 49, "#bff0ff")
     return render(w, h, fn)
-
-
-def app_icon(size):
-    """The desktop icon: a cannon's net over a fish in a rounded sea tile."""
-    def fn(ctx):
-        s = size / 256.0
-        rrect(ctx, 8 * s, 8 * s, 240 * s, 240 * s, 48 * s)
-        ctx.set_source(lin(0, 8 * s, 0, 248 * s, [(0, "#2a9ad8"), (0.55, "#0f4a80"), (1, "#082a52")]))
-        ctx.fill_preserve()
-        src(ctx, "#ffd24a")
-        ctx.set_line_width(max(1.5, 8 * s))
-        ctx.stroke()
-        icons.fish_glyph(ctx, 128 * s, 136 * s, 64 * s, "#ff8a2a")
-        circle(ctx, 128 * s, 132 * s, 92 * s)
-        src(ctx, "#e8ffff", 0.85)
-        ctx.set_line_width(max(1.0, 5 * s))
-        ctx.stroke()
-        for a in range(0, 180, 30):
-            dx, dy = math.cos(math.radians(a)) * 92 * s, math.sin(math.radians(a)) * 92 * s
-            ctx.move_to(128 * s - dx, 132 * s - dy)
-            ctx.line_to(128 * s + dx, 132 * s + dy)
-        src(ctx, "#e8ffff", 0.45)
-        ctx.set_line_width(max(0.8, 3 * s))
-        ctx.stroke()
-        bubble_dots(ctx, [(204 * s, 60 * s, 10 * s), (222 * s, 36 * s, 6 * s), (52 * s, 206 * s, 7 * s)], 0.7)
-    return render(size, size, fn)

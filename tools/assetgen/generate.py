@@ -16,6 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import appicon  # noqa: E402
 import bmfont  # noqa: E402
 import dialogs  # noqa: E402
 import fish  # noqa: E402
@@ -31,6 +32,10 @@ PLAY_SHEETS = ["shop-game", "box-event", "game-menu", "fish-list1", "fish-list2"
 HOME_SHEETS = ["home-menu", "item"]
 # hicolor sizes installed for the desktop entry.
 DESKTOP_ICON_SIZES = [32, 48, 64, 128, 256]
+# The site's icons: the manifest's "any" and "maskable" sets, and iOS's 180 px apple-touch-icon.
+WEB_ICONS = {"icon-192.png": (192, "tile"), "icon-512.png": (512, "tile"),
+             "icon-maskable-192.png": (192, "maskable"), "icon-maskable-512.png": (512, "maskable"),
+             "apple-touch-icon.png": (180, "full")}
 
 # Sheets that pack onto one page, named by the page. Every fish sits at the same z-order in the
 # order it was added, so fish of two pages interleave and each change of page ends a draw batch;
@@ -260,6 +265,8 @@ def main():
     ap.add_argument("--out", default="assets", help="output folder (flat)")
     ap.add_argument("--desktop", default=os.path.join(HERE, "..", "..", "desktop"),
                     help="folder of the desktop install's files (icons go to icons/<size>/)")
+    ap.add_argument("--web", default=os.path.join(HERE, "..", "..", "web", "page"),
+                    help="folder of the site's page files (its icons go there)")
     ap.add_argument("--contact", default=os.path.join(HERE, "contact-sheet.png"), help="contact sheet path")
     args = ap.parse_args()
     out = args.out
@@ -325,7 +332,15 @@ def main():
     for size in DESKTOP_ICON_SIZES:
         folder = os.path.join(args.desktop, "icons", "%dx%d" % (size, size))
         os.makedirs(folder, exist_ok=True)
-        save_png(dialogs.app_icon(size), os.path.join(folder, "coralnest.png"))
+        save_png(appicon.icon(size, "tile"), os.path.join(folder, "coralnest.png"))
+
+    log("site icons ...")
+    outside = appicon.art_outside_safe_zone()
+    if outside:
+        sys.exit("generate: %d pixels of the icon's art fall outside the maskable safe zone" % outside)
+    os.makedirs(args.web, exist_ok=True)
+    for name, (size, cut) in WEB_ICONS.items():
+        save_png(appicon.icon(size, cut), os.path.join(args.web, name))
 
     log("contact sheet ...")
     sections = []

@@ -7,6 +7,7 @@ const BUILD = "@BUILD_ID@";
 const CACHE = "coralnest-" + BUILD;
 const NETWORK_WAIT_MS = 3000;
 const PAGE_FILES = ["./", "index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png",
+                    "icon-maskable-192.png", "icon-maskable-512.png", "apple-touch-icon.png",
                     "page.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
 // The page puts coralnest.wasm and coralnest.data into the cache itself after
 // downloading them, so a first visit does not fetch them twice.
