@@ -280,7 +280,7 @@ TEST_F(StoreRecoveryTest, AFreshStoreOnAFullDiskLeavesNothingBehind) {
 // holds is the start of one (the first 15 bytes of the header): it goes aside
 // whole with its write-ahead log, which SQLite would have removed.
 TEST_F(StoreRecoveryTest, AShortGarbageFileGoesAsideWithItsWriteAheadLog) {
-    for (const std::string garbage : {"xy", "SQLite", "SQLite format 3"}) {
+    for (const std::string garbage : {"x", "xy", "SQLite", "SQLite format 3"}) {
         SCOPED_TRACE(garbage);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
