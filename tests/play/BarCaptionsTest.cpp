@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "savedkeys/SavedKeys.h"
+#include "support/DrawnBoxes.h"
 
 namespace play_test {
 namespace {
@@ -25,24 +26,7 @@ protected:
         const eng::Vec2 origin = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
         return eng::Rect(origin.x, origin.y, node->getBoundingBox().size.width, node->getBoundingBox().size.height);
     }
-    // The world box around everything of `node` that is drawn: itself and its visible descendants.
-    static eng::Rect drawnBox(eng::Node* node) {
-        eng::Vec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
-        auto cover = [&](auto& self, eng::Node* n) -> void {
-            if (!n->isVisible()) return;
-            const eng::Rect box = n->getBoundingBox();
-            if (box.size.width > 0 && box.size.height > 0) {
-                for (const eng::Vec2 corner : {box.origin, box.origin + eng::Vec2(box.size.width, box.size.height)}) {
-                    const eng::Vec2 p = n->getParent()->convertToWorldSpace(corner);
-                    low = eng::Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
-                    high = eng::Vec2(std::max(high.x, p.x), std::max(high.y, p.y));
-                }
-            }
-            for (const auto& child : n->getChildren()) self(self, child.get());
-        };
-        cover(cover, node);
-        return high.x < low.x ? eng::Rect() : eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-    }
+    static eng::Rect drawnBox(eng::Node* node) { return testing_support::drawnBox(node); }
     static std::string describe(eng::Node* node) {
         if (auto* sprite = dynamic_cast<WSprite*>(node); sprite && !sprite->getimageNameNow().empty()) {
             return sprite->getimageNameNow();
