@@ -62,6 +62,12 @@ public:
     // Sorted by key.
     std::vector<StoreEntry> dump();
 
+    // The store then holds exactly `entries` (every other key is gone), all
+    // in one transaction: on any failure nothing changes. Refused (false, with
+    // `why`) inside a transaction, in scratch mode, or while progress lives in
+    // memory only (the file would keep keys the copy does not hold).
+    bool replaceAll(const std::vector<StoreEntry>& entries, std::string& why);
+
     // Scratch mode: from beginScratch() on, reads and sets go to an in-memory
     // copy of the store taken at that moment; the file is left exactly as it
     // was (no write, no checkpoint) until endScratch() throws the copy away

@@ -33,5 +33,9 @@ std::uint32_t backupChecksum(const std::string& bytes);
 std::string formatBackup(std::vector<StoreEntry> entries);
 // False with `why` (a sentence for the player) when the text is not a whole, sound copy.
 bool parseBackup(const std::string& text, std::vector<StoreEntry>& entries, std::string& why);
+// Checks all of `text`, then makes the open store hold exactly its keys in one
+// transaction. False with `why` (and the store untouched) when it is not a
+// sound copy or cannot be written.
+bool loadBackup(Store& store, const std::string& text, std::string& why);
 
 }  // namespace eng

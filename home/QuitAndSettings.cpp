@@ -59,7 +59,8 @@ void HomeScene::buildSettings() {
     settingsButton->setOnTouchFunc([this] { showSettings(); });
     addChild(settingsButton);
 
-    settingsBox = SettingsBox::create(nullptr);
+    // After a loaded copy, a fresh menu reads the new save.
+    settingsBox = SettingsBox::create(nullptr, [] { eng::Director::instance().replaceScene(HomeScene::scene()); });
     settingsBox->setPosition(win.width / 2, win.height / 2);
     addChild(settingsBox, 2);
 }

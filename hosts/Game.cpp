@@ -28,6 +28,7 @@
 #include "hosts/SanitizerSupport.h"
 #include "hosts/Screenshot.h"
 #include "hosts/Signals.h"
+#include "hosts/StoreTransfer.h"
 #include "savedkeys/SavedKeys.h"
 
 namespace host {
@@ -244,6 +245,7 @@ int openSave(RunContext& c, const std::string& assets) {
     } else {
         eng::Store::instance().open(storeFileIn(dataDir));
         c.folderLock.followStore();
+        installFolderCopies(dataDir);
     }
     if (!o.replay.empty() && !checkReplayStore(o, error)) {
         eng::Store::instance().close();

@@ -30,6 +30,8 @@ bool ensureDirectory(const std::string& dir, std::string& error) {
 
 std::string storeFileIn(const std::string& dataDir) { return (fs::path(dataDir) / "coralnest.db").string(); }
 
+std::string copyFileIn(const std::string& dataDir) { return (fs::path(dataDir) / "coralnest-copy.txt").string(); }
+
 std::string executableDir() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -11,6 +11,8 @@ std::string defaultDataDir();
 bool ensureDirectory(const std::string& dir, std::string& error);
 // The store file inside a data folder.
 std::string storeFileIn(const std::string& dataDir);
+// Where the settings panel's "Save a copy" writes (and "Load a copy" reads).
+std::string copyFileIn(const std::string& dataDir);
 
 // The folder the running binary is in ("" when unknown).
 std::string executableDir();

@@ -11,6 +11,7 @@
 #include "engine/StoreBackup.h"
 #include "hosts/DataFolderLock.h"
 #include "hosts/Paths.h"
+#include "play/ProgressCopy.h"
 
 namespace host {
 
@@ -38,6 +39,69 @@ int refuse(const std::string& file, const std::string& why) {
 
 }  // namespace
 
+bool writeCopyFile(const std::string& file, const std::string& text, std::string& why) {
+    // Beside, then renamed: an older copy of that name stays whole until this one is.
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(part, ec);
+            why = "cannot write " + file;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        why = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+bool readCopyFile(const std::string& file, std::string& text, std::string& why) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    if (ec) {
+        why = "there is no copy at " + file;
+        return false;
+    }
+    if (bytes > eng::kBackupMaxBytes) {
+        why = "it is far too large for a saved game";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in) {
+        why = "cannot read " + file;
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+void installFolderCopies(const std::string& dataDir) {
+    const std::string file = copyFileIn(dataDir);
+    progress_copy::Host copies;
+    copies.save = [file](const std::string& text, std::string& name, std::string& why) {
+        if (!writeCopyFile(file, text, why)) return false;
+        name = file;
+        return true;
+    };
+    copies.fetch = [file](std::string& why) {
+        std::string text;
+        if (!readCopyFile(file, text, why)) return false;
+        progress_copy::deliver(text);
+        return true;
+    };
+    progress_copy::installHost(std::move(copies));
+}
+
 int exportStoreCopy(const std::string& dataDir, const std::string& file) {
     const std::string store = storeFileIn(dataDir);
     std::vector<eng::StoreEntry> entries;
@@ -50,25 +114,9 @@ int exportStoreCopy(const std::string& dataDir, const std::string& file) {
             return 1;
         }
     }
-    const std::string text = eng::formatBackup(entries);
-    // Beside, then renamed: an older copy of that name stays whole until this one is.
-    const std::string part = file + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(part, ec);
-            std::fprintf(stderr, "coralnest store: cannot write %s\n", file.c_str());
-            return 1;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        std::fprintf(stderr, "coralnest store: cannot write %s\n", file.c_str());
+    std::string why;
+    if (!writeCopyFile(file, eng::formatBackup(entries), why)) {
+        std::fprintf(stderr, "coralnest store: %s\n", why.c_str());
         return 1;
     }
     std::fprintf(stderr, "coralnest store: saved a copy of %zu keys to %s\n", entries.size(), file.c_str());

@@ -16,4 +16,8 @@ int exportStoreCopy(const std::string& dataDir, const std::string& file);
 // a game runs on the folder; exit 1 for a file that is not a sound copy.
 int importStoreCopy(const std::string& dataDir, const std::string& file);
 
+// The settings panel's "Save a copy" / "Load a copy" on a desktop: the file
+// "coralnest-copy.txt" in the data folder, written whole or not at all.
+void installFolderCopies(const std::string& dataDir);
+
 }  // namespace host

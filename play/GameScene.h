@@ -96,6 +96,7 @@ public:
     // in the library order, so the application installs it (tests install their own).
     using SceneFactory = std::function<eng::Scene*()>;
     static void setHomeSceneFactory(SceneFactory factory);
+    static const SceneFactory& homeSceneFactory();
 
     GameScene();
     ~GameScene() override;
@@ -218,6 +219,9 @@ public:
     void loadInfoGame();
     void loadItemSP();
     void backHome();
+    // A copy of the progress replaced every saved key: home without saving
+    // what this scene holds (it was read from the old save).
+    void leaveForLoadedCopy();
     void onDeactive() override;
     void onActive() override;
 
@@ -242,7 +246,6 @@ protected:
     friend struct GameSceneDialogAccess;
 
     // --- shared helpers (GameScene.cpp) ---
-    static const SceneFactory& homeSceneFactory();
     // The window size read at set-up (800 x 480).
     eng::Size winSize() const;
     // A sprite of a sheet frame; an empty sprite (and one log line) when the frame is missing.

@@ -108,6 +108,10 @@ void GameScene::loadInfoGame() {
 
 void GameScene::backHome() {
     loadInfoGame();
+    leaveForLoadedCopy();
+}
+
+void GameScene::leaveForLoadedCopy() {
     const SceneFactory& home = homeSceneFactory();
     if (!home) {
         ENG_LOG("backHome: no home scene is installed; play goes on");

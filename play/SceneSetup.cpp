@@ -400,7 +400,7 @@ void GameScene::buildPauseBox() {
         settingsBox->openBox();
     });
     pauseBox->addChild(settings);
-    settingsBox = SettingsBox::create([showPauseFrame] { showPauseFrame(true); });
+    settingsBox = SettingsBox::create([showPauseFrame] { showPauseFrame(true); }, [this] { leaveForLoadedCopy(); });
     settingsBox->setName("settings-box");
     settingsBox->setPosition(pauseBox->getContentSize().width / 2, pauseBox->getContentSize().height / 2);
     pauseBox->addChild(settingsBox.get(), 1);

@@ -7,6 +7,9 @@
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "play/CatalogueText.h"
+#include "play/ProgressCopy.h"
+#include "toolkit/QVXMLReader.h"
 #include "toolkit/WButtonSprite.h"
 
 namespace {
@@ -21,6 +24,16 @@ constexpr float kGrabMargin = WSprite::kMinTouchSide / 2.f;
 constexpr float kPercentX = 368.f;
 constexpr float kPercentScale = 0.5f;
 constexpr int kMaxPercent = 100;
+// The copy buttons sit under the panel, left and right of its middle, and
+// their note under them (panel units from its bottom edge).
+constexpr float kCopyButtonY = -34.f;
+constexpr float kCopyButtonDX = 100.f;
+constexpr float kCopyCaptionScale = 0.5f;
+constexpr float kCopyNoteY = -74.f;
+constexpr float kCopyNoteScale = 0.45f;
+constexpr float kCopyNoteWidth = 1000.f;  // before the note's scale
+// The panel waiting for a copy the host is fetching (the browser's file picker).
+SettingsBox* waitingForCopy = nullptr;
 
 const saved::IntKey& keyOf(SettingsBox::Row row) {
     return row == SettingsBox::kMusic ? saved::kMusicVolume : saved::kEffectsVolume;
@@ -28,10 +41,19 @@ const saved::IntKey& keyOf(SettingsBox::Row row) {
 
 }  // namespace
 
-SettingsBox* SettingsBox::create(std::function<void()> onClose) {
+SettingsBox* SettingsBox::create(std::function<void()> onClose, std::function<void()> afterLoad) {
     auto* box = eng::makePooled<SettingsBox>();
     box->onClose = std::move(onClose);
+    box->afterLoad = std::move(afterLoad);
     return box;
+}
+
+SettingsBox::SettingsBox() = default;
+
+SettingsBox::~SettingsBox() {
+    if (waitingForCopy != this) return;
+    waitingForCopy = nullptr;
+    progress_copy::setReceiver({});
 }
 
 bool SettingsBox::init() {
@@ -64,8 +86,69 @@ bool SettingsBox::init() {
     closeButton->setOnTouchFunc([this] { closeBox(); });
     addChild(closeButton);
 
+    texts = QVXMLReader::load("string.xml");
+    saveCopyButton = addCopyButton("str-save-copy", size.width / 2 - kCopyButtonDX, [this] { saveCopy(); });
+    loadCopyButton = addCopyButton("str-load-copy", size.width / 2 + kCopyButtonDX, [this] { loadCopy(); });
+    copyNote = eng::Label::createWithBMFont("font-normal.fnt", "", eng::TextAlign::Center, int(kCopyNoteWidth));
+    copyNote->setScale(kCopyNoteScale);
+    copyNote->setPosition(size.width / 2, kCopyNoteY);
+    addChild(copyNote);
+
     setVisible(false);
     return true;
+}
+
+WButtonSprite* SettingsBox::addCopyButton(const std::string& textKey, float x, std::function<void()> tapped) {
+    WButtonSprite* button = WButtonSprite::create("bt-copy1.png", "bt-copy2.png");
+    button->setPosition(x, kCopyButtonY);
+    button->setOnTouchFunc(std::move(tapped));
+    const eng::Size picture = button->getContentSize();
+    eng::Label* caption = eng::Label::createWithBMFont("font-normal.fnt", texts->getNotefromKey(textKey));
+    caption->setScale(kCopyCaptionScale);
+    caption->setPosition(picture.width / 2, picture.height / 2 + 1.f);
+    button->addChild(caption);
+    addChild(button);
+    return button;
+}
+
+void SettingsBox::showCopyNote(const std::string& textKey, const std::string& detail) {
+    std::string format = texts->getNotefromKey(textKey);
+    if (const std::size_t place = format.find("*s"); place != std::string::npos) format.replace(place, 2, "%s");
+    copyNote->setString(fillCatalogueText(format, {}, {detail}));
+}
+
+void SettingsBox::saveCopy() {
+    std::string name;
+    std::string why;
+    if (progress_copy::save(name, why))
+        showCopyNote("str-copy-saved", name);
+    else
+        showCopyNote("str-copy-not-saved", why);
+}
+
+void SettingsBox::loadCopy() {
+    // Now (the desktop's file) or when the player has picked one (the browser).
+    copyNote->setString("");
+    waitingForCopy = this;
+    progress_copy::setReceiver([this](bool loaded, const std::string& why) { copyArrived(loaded, why); });
+    std::string why;
+    if (!progress_copy::fetch(why)) showCopyNote("str-copy-refused", why);
+}
+
+void SettingsBox::copyArrived(bool loaded, const std::string& why) {
+    if (!loaded) {
+        showCopyNote("str-copy-refused", why);
+        return;
+    }
+    waitingForCopy = nullptr;
+    progress_copy::setReceiver({});
+    // Everything shown was read from the old save: the owner starts afresh.
+    if (!afterLoad) {
+        progress_copy::restartHome();
+        return;
+    }
+    std::function<void()> callback = afterLoad;  // a copy: the callback replaces the scene holding this panel
+    callback();
 }
 
 int SettingsBox::storedPercent(Row row) {
@@ -90,6 +173,7 @@ void SettingsBox::openBox() {
         showRow(row);
     }
     dragging = -1;
+    copyNote->setString("");
     setVisible(true);
 }
 

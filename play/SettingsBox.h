@@ -4,10 +4,17 @@
 // the home menu each build one; while shown it takes every touch (a modal
 // panel), and a tap or drag on a bar sets that bar's volume from the touch's x.
 //
+// Under the panel, "Save a copy" and "Load a copy" keep the whole saved game
+// in one file through the host (play/ProgressCopy.h), with a note saying what
+// became of it. A loaded copy replaces every saved key; `afterLoad` then makes
+// the game read them again (the panel's owner starts a fresh scene).
+//
 // The sound switch ("KRVX_SOUND") keeps its meaning: off is silence whatever
 // the volumes say; the volumes only scale what the switch lets through.
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "savedkeys/SavedKeys.h"
 #include "toolkit/WSprite.h"
@@ -16,6 +23,7 @@ namespace eng {
 class Label;
 }  // namespace eng
 class WButtonSprite;
+class QVXMLReader;
 
 class SettingsBox : public WSprite {
 public:
@@ -25,7 +33,10 @@ public:
     // Frames "box-settings.png", "slider-knob.png", "slider-fill.png" and
     // "bt-x1.png"/"bt-x2.png" must be loaded. Built closed; `onClose` runs
     // after the panel has hidden itself (close button or closeBox).
-    static SettingsBox* create(std::function<void()> onClose);
+    // "bt-copy1.png"/"bt-copy2.png" too, for the copy buttons.
+    static SettingsBox* create(std::function<void()> onClose, std::function<void()> afterLoad = nullptr);
+    SettingsBox();
+    ~SettingsBox() override;
     bool init() override;
 
     void openBox();
@@ -42,6 +53,13 @@ public:
     // Design-space point on a row's bar at `percent` (for tests and the bot).
     eng::Vec2 barPoint(Row row, int percent) const;
     WButtonSprite* getCloseButton() const { return closeButton; }
+    WButtonSprite* getSaveCopyButton() const { return saveCopyButton; }
+    WButtonSprite* getLoadCopyButton() const { return loadCopyButton; }
+    // What became of the last copy saved or loaded ("" before any).
+    eng::Label* getCopyNote() const { return copyNote; }
+    // The buttons' work (tapping them calls these).
+    void saveCopy();
+    void loadCopy();
     eng::Label* getPercentLabel(Row row) const { return percentLabels[row]; }
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -57,7 +75,13 @@ private:
     void applyRow(Row row, int percent);
     void storeRow(Row row);
 
+    WButtonSprite* addCopyButton(const std::string& textKey, float x, std::function<void()> tapped);
+    void showCopyNote(const std::string& textKey, const std::string& detail);
+    void copyArrived(bool loaded, const std::string& why);
+
     std::function<void()> onClose;
+    std::function<void()> afterLoad;
+    std::unique_ptr<QVXMLReader> texts;
     int percents[kRows] = {100, 100};
     int dragging = -1;  // the row under the finger, -1 when none
     // Non-owning: children of this panel.
@@ -65,4 +89,7 @@ private:
     WSprite* fills[kRows] = {nullptr, nullptr};
     eng::Label* percentLabels[kRows] = {nullptr, nullptr};
     WButtonSprite* closeButton = nullptr;
+    WButtonSprite* saveCopyButton = nullptr;
+    WButtonSprite* loadCopyButton = nullptr;
+    eng::Label* copyNote = nullptr;
 };

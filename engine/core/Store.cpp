@@ -867,6 +867,44 @@ std::vector<StoreEntry> Store::dump() {
     return entries;
 }
 
+bool Store::replaceAll(const std::vector<StoreEntry>& entries, std::string& why) {
+    if (!ensureOpen() || !upsertStmt_) {
+        why = "the saved game cannot be opened";
+        return false;
+    }
+    if (depth_ > 0 || fileDb_) {
+        why = "the game is in the middle of saving";
+        return false;
+    }
+    if (inMemoryOnly_) {
+        why = "progress is not being saved to the disk just now (" + memoryWhy_ + ")";
+        return false;
+    }
+    bool ok = quietExec(db_, "BEGIN IMMEDIATE") && quietExec(db_, "DELETE FROM kv");
+    sqlite3_stmt* s = upsertStmt_;
+    for (std::size_t i = 0; ok && i < entries.size(); ++i) {
+        sqlite3_reset(s);
+        bindText(s, 1, entries[i].key);
+        sqlite3_bind_int(s, 2, typeCode(entries[i].type));
+        bindText(s, 3, entries[i].value);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    if (ok && observer_ && !entries.empty()) observer_(entries);
+    ok = ok && quietExec(db_, "COMMIT");
+    if (!ok) {
+        why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) quietExec(db_, "ROLLBACK");
+        logLine(kTag, "replacing every key failed (%s); the store is unchanged", why.c_str());
+        return false;
+    }
+    typeWarned_.clear();
+    landed();
+    logLine(kTag, "every key replaced: %zu keys", entries.size());
+    return true;
+}
+
 int Store::begin() {
     if (!ensureOpen()) return -1;
     const int level = depth_;

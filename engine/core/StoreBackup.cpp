@@ -178,4 +178,10 @@ bool parseBackup(const std::string& text, std::vector<StoreEntry>& result, std::
     return true;
 }
 
+bool loadBackup(Store& store, const std::string& text, std::string& why) {
+    std::vector<StoreEntry> entries;
+    if (!parseBackup(text, entries, why)) return false;
+    return store.replaceAll(entries, why);
+}
+
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "StoreFolderFixture.h"
+#include "engine/Store.h"
 #include "engine/StoreBackup.h"
 
 namespace {
@@ -103,6 +105,57 @@ TEST(StoreBackup, HostileFilesAreRefusedWithAReason) {
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
         EXPECT_TRUE(out.empty()) << c.what << ": nothing read is handed on";
     }
+}
+
+// Loading into the open store a game is using (the settings panel's "Load a
+// copy"): a sound copy replaces every key at once, anything else leaves the
+// save exactly as it was.
+class StoreBackupLoad : public StoreFolderFixture {};
+
+TEST_F(StoreBackupLoad, ReplacesEveryKeyOfTheOpenStoreOrNothing) {
+    eng::Store& store = eng::Store::instance();
+    ASSERT_TRUE(store.open(file_.string()));
+    store.setIntegerForKey("key-money", 77);
+    store.setStringForKey("only-here", "goes");
+    const std::vector<StoreEntry> before = store.dump();
+
+    std::string flipped = eng::formatBackup(sample());
+    flipped[flipped.find("2147483647")] = '1';
+    const struct {
+        const char* what;
+        std::string text;
+    } hostile[] = {
+        {"another program's file", "SQLite format 3\0 something else"},
+        {"damaged", flipped},
+        {"cut short", eng::formatBackup(sample()).substr(0, 60)},
+        {"an impossible value", signedFile("coralnest saved game\nversion 1\nentries 1\n", "key-money\tint\t1e9\n")},
+    };
+    for (const auto& c : hostile) {
+        std::string why;
+        EXPECT_FALSE(eng::loadBackup(store, c.text, why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        const std::vector<StoreEntry> now = store.dump();
+        ASSERT_EQ(now.size(), before.size()) << c.what;
+        for (std::size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].value, before[i].value) << c.what;
+    }
+
+    {
+        // Not in the middle of a group of saves: that group would land half on the old game.
+        eng::Store::Transaction group(store);
+        std::string why;
+        EXPECT_FALSE(eng::loadBackup(store, eng::formatBackup(sample()), why));
+        EXPECT_EQ(store.getIntegerForKey("key-money"), 77);
+    }
+
+    std::string why;
+    ASSERT_TRUE(eng::loadBackup(store, eng::formatBackup(sample()), why)) << why;
+    EXPECT_FALSE(store.hasKey("only-here")) << "a key the copy does not hold is gone";
+    EXPECT_EQ(store.getIntegerForKey("key-money"), -2147483648);
+    EXPECT_EQ(store.getIntegerForKey("key-level"), 2147483647) << "kept as is: the game clamps when it reads";
+    // It reached the file: a fresh open reads the copy.
+    store.close();
+    ASSERT_TRUE(store.open(file_.string()));
+    EXPECT_EQ(eng::formatBackup(store.dump()), eng::formatBackup(sample()));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
                            {"bt-rate.png", 1},    {"bt-settings1.png", 1}, {"bt-shop.png", 1},   {"free-xu.png", 1}};
     const Screen screens[] = {
         {"menu", [](HomeScene&) {}, menu},
-        {"settings", [](HomeScene& h) { h.showSettings(); }, {{"bt-x1.png", 1}}},
+        {"settings", [](HomeScene& h) { h.showSettings(); }, {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
         {"Quit?", [](HomeScene& h) { h.showQuitBox(); }, {{"bt-no1.png", 1}, {"bt-yes1.png", 1}}},
         {"diary", [](HomeScene& h) { h.showDiary(); }, {{"bt-x1.png", 1}, {"button-diary (1).png", 2}}},
     };

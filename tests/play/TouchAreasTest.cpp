@@ -41,7 +41,7 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
              s.showBoxPause();
              tap(worldCentre(findNamed(&s, "settings-button")));
          },
-         {{"bt-x1.png", 1}}},
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
         {"shop, cannons",
          [](GameScene& s) { s.showBoxShop(); },
          {{"shop-cannon1", 1},

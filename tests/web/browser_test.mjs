@@ -9,7 +9,8 @@
 // a damaged stored database, offline start after the first visit, a
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
 // sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
-// loading bar), two tabs on one profile, the full-screen button off the picture, no page errors. Times
+// loading bar), two tabs on one profile, the full-screen button off the picture, Save a copy / Load a
+// copy (a desktop-made copy loads, a hostile file is refused), no page errors. Times
 // are printed, never checked (bench/web_bench.mjs measures them).
 import fs from "node:fs";
 import os from "node:os";
@@ -25,6 +26,69 @@ fs.mkdirSync(shots, { recursive: true });
 let passed = 0;
 let failed = 0;
 const figures = {};
+// "Save a copy" and "Load a copy" in the home menu's settings panel: the page
+// downloads the game's copy; a copy the desktop made ("coralnest store
+// export", tests/fixtures/web/desktop-copy.txt) loads whole; a file that is
+// not a copy is refused and the save stays as it was.
+async function copyRoundTrip(browser, url, pageErrors) {
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const desktopCopy = path.join(here, "..", "fixtures", "web", "desktop-copy.txt");
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-copies-"));
+  const hostile = path.join(downloads, "not-a-copy.txt");
+  fs.writeFileSync(hostile, "SQLite format 3\0 and then nothing of ours\n");
+  const page = await openPage(browser, { width: 800, height: 480 }, pageErrors);
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await page.goto(url);
+    await menuIn(page);
+    const tapDesign = async (x, y) => {
+      const at = await pagePoint(page, { x, y });
+      await page.mouse.click(at.x, at.y);
+    };
+    const openSettings = async () => {
+      await sleep(3000); // the settings button pops in after the menu's buttons
+      await tapDesign(760, 440);
+      await sleep(300);
+    };
+    const SAVE_COPY = { x: 300, y: 83 };
+    const LOAD_COPY = { x: 500, y: 83 };
+    const loadFile = async (file) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                           tapDesign(LOAD_COPY.x, LOAD_COPY.y)]);
+      await chooser.accept([file]);
+    };
+
+    await openSettings();
+    await tapDesign(SAVE_COPY.x, SAVE_COPY.y);
+    const saved = path.join(downloads, "coralnest-copy.txt");
+    const deadline = Date.now() + 10000;
+    while (!fs.existsSync(saved) && Date.now() < deadline) await sleep(100);
+    const copy = fs.existsSync(saved) ? fs.readFileSync(saved, "utf8") : "";
+    const dump = await storeDump(page);
+    check(copy.startsWith("coralnest saved game\nversion 1\n") && /\nchecksum [0-9a-f]{8}\n$/.test(copy) &&
+          copy.includes("key-money\tint\t" + storeValue(dump, "key-money") + "\n"),
+          "Save a copy downloads the saved game in the desktop's format", copy.slice(0, 200));
+
+    const synced = await page.evaluate(() => window.coralnest.saves.synced);
+    await loadFile(desktopCopy);
+    await waitFor(page, () => window.coralnest.storeDump().includes("key-money\tint\t98765\n"),
+                  "the desktop's copy loaded", 10000);
+    await waitForSync(page, synced);
+    const loaded = await storeDump(page);
+    check(storeValue(loaded, "key-money") === "98765" && storeValue(loaded, "key-coin") === "4321",
+          "Load a copy takes a copy made by coralnest store export, and it reaches IndexedDB", loaded);
+
+    await openSettings(); // the home menu started afresh after the load
+    await loadFile(hostile);
+    await sleep(1000);
+    check(await storeDump(page) === loaded, "a file that is not a copy is refused and the save is unchanged");
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
 function check(ok, what, detail = "") {
   if (ok) {
     passed++;
@@ -364,6 +428,8 @@ try {
           (where.shown ? " (in a bar)" : " (no bar has room: none)"), JSON.stringify(where));
     await page.close();
   }
+
+  await copyRoundTrip(browser, url, pageErrors);
 
   // Screenshots to look at: home, shop, settings, Quit? and the hint on two phones.
   for (const [name, viewport] of [["667x375@2", { width: 667, height: 375, deviceScaleFactor: 2 }],

@@ -162,6 +162,8 @@ def build_frames():
     settings_frames = {"box-settings.png": dialogs.box_settings(), "slider-knob.png": dialogs.slider_knob(),
                        "slider-fill.png": dialogs.slider_fill()}
     settings_frames["bt-settings1.png"], settings_frames["bt-settings2.png"] = dialogs.settings_buttons(60)
+    # "Save a copy" / "Load a copy": a plain button under a caption from the text catalogue.
+    settings_frames["bt-copy1.png"], settings_frames["bt-copy2.png"] = dialogs.label_button(176, 50, None, "#2a8ae0")
     G.update(settings_frames)
     G["text-demo.png"] = dialogs.text_demo()
     G["box-quest.png"] = dialogs.box_quest()

@@ -7,6 +7,8 @@ its units, before the label's scale); tests/assets/check_assets.py measures them
     characters each), between the item picture and the count label above the buy button;
   - "label-current" / "label-next": one line inside the 270-unit info panel at scale 5/9;
   - guide hints ("str-guide%d"): at most three lines at the wrap width 300.
+  - the settings panel's copy buttons ("str-save-copy", "str-load-copy"): one line on a 176-unit
+    button at scale 0.5; its notes ("str-copy-*") wrap at 1000 units at scale 0.45.
 No "<" or "&" in a text: the game reads the file line by line up to the next "<".
 """
 
@@ -43,6 +45,11 @@ ENTRIES = [
     ("label-shot-free", "Laser: free"),
     ("label-refill", "+1 gold in"),
     ("label-refill-idle", "refill below *d"),
+    ("str-save-copy", "Save a copy"),
+    ("str-load-copy", "Load a copy"),
+    ("str-copy-saved", "Saved to *s"),
+    ("str-copy-not-saved", "Not saved: *s"),
+    ("str-copy-refused", "Not loaded, your game is unchanged: *s"),
 ]
 
 

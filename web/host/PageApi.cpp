@@ -1,17 +1,63 @@
-// What the page calls: its visibility, the back gesture, and the saved game
-// as text for tests and tools (window.coralnest.storeDump()).
+// What the page calls: its visibility, the back gesture, the saved game as
+// text for tests and tools (window.coralnest.storeDump()), and the settings
+// panel's copies of the progress (a download and a file picker).
 #include <emscripten.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/Store.h"
 #include "hosts/Game.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
+#include "play/ProgressCopy.h"
 #include "web/host/DeferredAudio.h"
 #include "web/host/WebHost.h"
 
 using Kind = eng::ScriptEvent::Kind;
+
+namespace {
+
+// The copy's bytes exactly, as a download of one file.
+EM_JS(int, pageDownloadCopy, (const char* bytes, int length, const char* name), {
+    if (!Module.onSaveCopy) return 0;
+    Module.onSaveCopy(Module.HEAPU8.slice(bytes, bytes + length), UTF8ToString(name));
+    return 1;
+});
+
+// A file picker; the page hands the chosen file to coralnest_load_copy.
+EM_JS(int, pagePickCopy, (), {
+    if (!Module.onLoadCopy) return 0;
+    Module.onLoadCopy();
+    return 1;
+});
+
+constexpr const char* kCopyName = "coralnest-copy.txt";
+std::string arrivingCopy;
+
+}  // namespace
+
+namespace web {
+
+void installPageCopies() {
+    progress_copy::Host copies;
+    copies.save = [](const std::string& text, std::string& name, std::string& why) {
+        if (!pageDownloadCopy(text.data(), int(text.size()), kCopyName)) {
+            why = "this page cannot download files";
+            return false;
+        }
+        name = kCopyName;
+        return true;
+    };
+    copies.fetch = [](std::string& why) {
+        if (pagePickCopy()) return true;
+        why = "this page cannot open files";
+        return false;
+    };
+    progress_copy::installHost(std::move(copies));
+}
+
+}  // namespace web
 
 extern "C" {
 
@@ -56,6 +102,21 @@ EMSCRIPTEN_KEEPALIVE int coralnest_first_gesture() {
     if (!audio) return 0;
     audio->start();
     return 1;
+}
+
+// The page writes the picked file's bytes here (`size` of them), then calls coralnest_load_copy.
+EMSCRIPTEN_KEEPALIVE char* coralnest_copy_buffer(int size) {
+    arrivingCopy.assign(std::size_t(size < 0 ? 0 : size), '\0');
+    return arrivingCopy.data();
+}
+
+// The picked file arrived: checked whole and loaded (or refused, the save
+// untouched), with the settings panel's note; the store's observer then has
+// the page copy the new save to IndexedDB.
+EMSCRIPTEN_KEEPALIVE void coralnest_load_copy() {
+    const std::string text = std::move(arrivingCopy);
+    arrivingCopy.clear();
+    progress_copy::deliver(text);
 }
 
 // Exactly the text of "coralnest store dump"; valid until the next call.

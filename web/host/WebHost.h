@@ -43,4 +43,7 @@ void handleBrowserEvent(host::RunContext& c, const SDL_Event& event);
 // Tells the page, which copies the saved game to IndexedDB soon after.
 void storeChanged();
 
+// The settings panel's "Save a copy" downloads a file, "Load a copy" opens a file picker (PageApi.cpp).
+void installPageCopies();
+
 }  // namespace web

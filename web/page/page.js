@@ -34,8 +34,44 @@
     background: false, // the game is in the background (page hidden, or the upright hint shown)
     // Copies the saved game to IndexedDB now; resolves when it is there.
     syncSaves() { return syncNow(); },
+    copiesSaved: 0, // "Save a copy" downloads so far
   };
   window.coralnest = api;
+
+  // ---- the settings panel's "Save a copy" / "Load a copy": one file, the
+  // same format as the desktop's "coralnest store export", so progress moves
+  // between a phone and a computer.
+  function saveCopy(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    link.style.display = "none";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    api.copiesSaved += 1;
+  }
+  // The game checks the file whole; a bad one is refused there with the save untouched.
+  function pickCopy() {
+    const input = document.createElement("input");
+    input.type = "file";
+    input.accept = ".txt,text/plain";
+    input.style.display = "none";
+    input.addEventListener("change", async () => {
+      const file = input.files && input.files[0];
+      input.remove();
+      if (!file) return;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (!api.started || api.yielded) return;
+      const at = Module._coralnest_copy_buffer(bytes.length);
+      Module.HEAPU8.set(bytes, at); // read HEAPU8 after the buffer call: memory may have grown
+      Module._coralnest_load_copy();
+    });
+    document.body.appendChild(input);
+    input.click();
+  }
 
   function fail(message) {
     document.body.classList.remove("playing");
@@ -454,6 +490,8 @@
         }
       },
       onStoreChanged: storeChanged,
+      onSaveCopy: saveCopy,
+      onLoadCopy: pickCopy,
       onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };
