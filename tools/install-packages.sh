@@ -4,7 +4,7 @@
 #
 #   tools/install-packages.sh          everything (desktop, tests, browser build and test)
 #   tools/install-packages.sh web      the browser build only (tools/build-web.sh)
-#   tools/install-packages.sh web-test the browser build and its test (Chromium, npm)
+#   tools/install-packages.sh web-test the browser build and its test (Chromium, Firefox ESR, npm)
 set -euo pipefail
 group="${1:-all}"
 
@@ -13,8 +13,9 @@ group="${1:-all}"
 web_packages=(
   emscripten dpkg-dev tcl cmake ninja-build build-essential python3 python3-pil
 )
-# The browser test: Debian's Chromium driven by puppeteer-core from npm.
-web_test_packages=(chromium)
+# The browser test: Debian's Chromium and Firefox ESR driven by puppeteer-core
+# from npm, on an Xvfb display.
+web_test_packages=(chromium firefox-esr xvfb xauth)
 # Any node that has npm will do (a node from elsewhere brings its own).
 if ! command -v npm >/dev/null 2>&1; then
   web_test_packages+=(npm)

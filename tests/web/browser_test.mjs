@@ -1,7 +1,12 @@
 // The browser test: the built site (tools/build-web.sh) served on loopback,
-// played in Debian's Chromium through puppeteer-core as a player would.
+// played as a player would in Debian's Chromium and Firefox ESR through
+// puppeteer-core.
 //
 //   node tests/web/browser_test.mjs SITE [SHOTS_DIR]   (tools/web/browser-test.sh)
+//   CORALNEST_BROWSERS=chromium,firefox                the engines, in order (default: both)
+//
+// Each engine runs every check it can; what it cannot do (below, CANNOT) is
+// printed as skipped with the reason, never passed.
 //
 // Checks: a first frame, a home screen that is not blank, PLAY by mouse and by
 // touch, shots that cost money, the back key (Escape and the back gesture),
@@ -25,7 +30,10 @@ fs.mkdirSync(shots, { recursive: true });
 
 let passed = 0;
 let failed = 0;
-const figures = {};
+let skipped = 0;
+let engine = "chromium"; // the engine the checks are running in
+let figures = {};
+const allFigures = {};
 // "Save a copy" and "Load a copy" in the home menu's settings panel: the page
 // downloads the game's copy; a copy the desktop made ("coralnest store
 // export", tests/fixtures/web/desktop-copy.txt) loads whole; a file that is
@@ -92,13 +100,34 @@ async function copyRoundTrip(browser, url, pageErrors) {
 function check(ok, what, detail = "") {
   if (ok) {
     passed++;
-    console.log("  ok    " + what);
+    console.log("  ok    [" + engine + "] " + what);
   } else {
     failed++;
-    console.log("  FAIL  " + what + (detail ? ": " + detail : ""));
+    console.log("  FAIL  [" + engine + "] " + what + (detail ? ": " + detail : ""));
   }
   return ok;
 }
+// What an engine's driver cannot do, and why; the checks that need it are skipped there.
+const CANNOT = {
+  chromium: {},
+  firefox: {
+    // browsingContext.setViewport on a playing page never returns once the hint shows
+    // (seen with Firefox ESR 153); the hint over a page loaded upright is still checked.
+    rotate: "its driver's viewport change hangs on a playing page turned upright",
+    // The download folder is set through a CDP call, which WebDriver BiDi does not carry.
+    copy: "its driver cannot choose where a download goes",
+  },
+};
+// True when the engine can do `need`; otherwise prints `what` as skipped.
+function can(need, what) {
+  const reason = CANNOT[engine][need];
+  if (reason === undefined) return true;
+  skipped++;
+  console.log("  skip  [" + engine + "] " + what + ": skipped (" + engine + ": " + reason + ")");
+  return false;
+}
+// A screenshot's file: the engine in the name (Chromium's keep their plain names).
+const shotFile = (name) => path.join(shots, (engine === "chromium" ? "" : engine + "-") + name + ".png");
 
 // ---- pictures: the screenshot's pixels (8-bit RGB/RGBA PNG, no interlace)
 function decodePng(buffer) {
@@ -146,7 +175,7 @@ function decodePng(buffer) {
 async function canvasPicture(page, name) {
   const canvas = await page.$("#canvas");
   const png = Buffer.from(await canvas.screenshot({ type: "png" }));
-  fs.writeFileSync(path.join(shots, name + ".png"), png);
+  fs.writeFileSync(shotFile(name), png);
   const { width, height, channels, pixels } = decodePng(png);
   const colours = new Set();
   let sum = 0;
@@ -171,12 +200,35 @@ function difference(a, b) {
 }
 const server = await startServer(site);
 const url = server.origin + "/index.html?seed=7&date=1/5/2026";
+const desktop = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true };
+const engines = (process.env.CORALNEST_BROWSERS || "chromium,firefox").split(",").filter((e) => e);
+const seconds = {};
+try {
+  for (engine of engines) {
+    if (!CANNOT[engine]) throw new Error("unknown engine " + engine + " in CORALNEST_BROWSERS");
+    const started = Date.now();
+    figures = allFigures[engine] = {};
+    await inEngine();
+    seconds[engine] = Math.round((Date.now() - started) / 1000);
+    console.log("browser test [" + engine + "]: " + seconds[engine] + " s");
+  }
+} finally {
+  server.close();
+}
+console.log("browser figures: " + JSON.stringify(allFigures));
+console.log("browser test seconds: " + JSON.stringify(seconds));
+console.log("screenshots: " + shots);
+console.log(`browser-test: ${passed} passed, ${failed} failed, ${skipped} skipped (${engines.join(", ")})`);
+process.exit(failed === 0 && engines.length > 0 ? 0 : 1);
+
+// Every check, in the engine `engine`, on a fresh profile.
+async function inEngine() {
 const profile = newProfile();
 const pageErrors = [];
-const desktop = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true };
-let browser = await launch(profile);
+let browser;
 try {
-  console.log("browser test: " + (await browser.version()) + ", site " + server.origin);
+  browser = await launch(profile, engine);
+  console.log("browser test [" + engine + "]: " + (await browser.version()) + ", site " + server.origin);
 
   // First visit: a fresh profile, the home menu, PLAY with the mouse.
   let page = await openPage(browser, desktop, pageErrors);
@@ -269,13 +321,17 @@ try {
   await sleep(2000);
   browser.process().kill("SIGKILL");
   await new Promise((resolve) => browser.process().once("exit", resolve)).catch(() => {});
-  browser = await launch(profile);
+  browser = await launch(profile, engine);
   page = await openPage(browser, desktop, pageErrors);
+  const startLines = [];
+  page.on("console", (message) => startLines.push(message.text()));
   await page.goto(url);
   await firstFrame(page);
   dump = await storeDump(page);
   check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
-        "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter);
+        "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter + "; " +
+        JSON.stringify(await page.evaluate(() => window.Module.FS.readdir("/data"))) + " " +
+        startLines.filter((l) => /store|damaged|salvage/.test(l)).join(" | "));
 
   // One tab at a time, two pages on one profile: the second waits with "Play
   // here"; taking over makes the first save, copy its store and stop; nothing
@@ -380,21 +436,23 @@ try {
   await sleep(2500);
   const phoneSea = await canvasPicture(page, "phone-play");
   check(difference(phoneHome, phoneSea) > 0.2, "PLAY by touch on the phone");
-  synced = await page.evaluate(() => window.coralnest.saves.synced);
-  await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await sleep(300);
-  check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display) !== "none",
-        "an upright phone sees the turn-your-phone hint");
-  await waitFor(page, () => window.coralnest.background, "the game paused under the hint");
-  await waitForSync(page, synced);
-  const framesUpright = await page.evaluate(() => window.coralnest.frames);
-  await sleep(1000);
-  check((await page.evaluate(() => window.coralnest.frames)) === framesUpright,
-        "under the hint the game is paused and saved as when hidden");
-  await page.screenshot({ path: path.join(shots, "phone-upright.png") });
-  await page.setViewport(phone);
-  await waitFor(page, (n) => window.coralnest.frames > n + 30, "frames after turning back", 10000, framesUpright);
-  check(!(await page.evaluate(() => window.coralnest.background)), "turned back, the game goes on");
+  if (can("rotate", "turning a playing phone upright: the hint, the game paused and saved under it, resumed")) {
+    synced = await page.evaluate(() => window.coralnest.saves.synced);
+    await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await sleep(300);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display) !== "none",
+          "an upright phone sees the turn-your-phone hint");
+    await waitFor(page, () => window.coralnest.background, "the game paused under the hint");
+    await waitForSync(page, synced);
+    const framesUpright = await page.evaluate(() => window.coralnest.frames);
+    await sleep(1000);
+    check((await page.evaluate(() => window.coralnest.frames)) === framesUpright,
+          "under the hint the game is paused and saved as when hidden");
+    await page.screenshot({ path: shotFile("phone-upright") });
+    await page.setViewport(phone);
+    await waitFor(page, (n) => window.coralnest.frames > n + 30, "frames after turning back", 10000, framesUpright);
+    check(!(await page.evaluate(() => window.coralnest.background)), "turned back, the game goes on");
+  }
   await page.close();
 
   // Upright from the start: the loading bar is not hidden by the hint.
@@ -429,7 +487,9 @@ try {
     await page.close();
   }
 
-  await copyRoundTrip(browser, url, pageErrors);
+  if (can("copy", "Save a copy downloads the game; Load a copy takes the desktop's copy and refuses a hostile file")) {
+    await copyRoundTrip(browser, url, pageErrors);
+  }
 
   // Screenshots to look at: home, shop, settings, Quit? and the hint on two phones.
   for (const [name, viewport] of [["667x375@2", { width: 667, height: 375, deviceScaleFactor: 2 }],
@@ -437,7 +497,7 @@ try {
     page = await openPage(browser, { ...viewport, isMobile: true, hasTouch: true }, pageErrors);
     await page.goto(url);
     await (viewport.width > viewport.height ? menuIn(page) : firstFrame(page)); // upright, the game waits
-    const shot = (what) => page.screenshot({ path: path.join(shots, "look-" + name + "-" + what + ".png") });
+    const shot = (what) => page.screenshot({ path: shotFile("look-" + name + "-" + what) });
     if (viewport.width > viewport.height) {
       await shot("home");
       const tapDesign = async (x, y) => {
@@ -467,11 +527,7 @@ try {
 } catch (error) {
   check(false, "the browser test ran to its end", error.stack || String(error));
 } finally {
-  await browser.close().catch(() => {});
-  server.close();
+  if (browser) await browser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log("browser figures: " + JSON.stringify(figures));
-console.log("screenshots: " + shots);
-console.log(`browser-test: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+}

@@ -1,5 +1,6 @@
 // What the browser test and the browser benchmark share: the site served on
-// loopback, Debian's Chromium through puppeteer-core, and the page's API.
+// loopback, Debian's Chromium and Firefox ESR through puppeteer-core, and the
+// page's API.
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -10,6 +11,7 @@ import { createRequire } from "node:module";
 const modules = process.env.CORALNEST_NODE_MODULES;
 const puppeteer = createRequire(path.join(modules || process.cwd(), "index.js"))("puppeteer-core");
 const chromium = process.env.CORALNEST_CHROMIUM || "/usr/bin/chromium";
+const firefox = process.env.CORALNEST_FIREFOX || "/usr/bin/firefox-esr";
 
 export const DESIGN = { width: 800, height: 480 };
 export const PLAY_BUTTON = { x: 255, y: 211 }; // the home menu's play button, design units (origin bottom left)
@@ -58,7 +60,20 @@ export async function startServer(site) {
 export function newProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-chromium-"));
 }
-export function launch(profile) {
+export function launch(profile, engine = "chromium") {
+  if (engine !== "chromium" && engine !== "firefox") throw new Error("no driver for the engine " + engine);
+  if (engine === "firefox") {
+    // Headless Firefox has no WebGL here: it runs in a window, on the X display
+    // tools/web/browser-test.sh starts (Xvfb).
+    if (!process.env.DISPLAY) throw new Error("Firefox needs an X display (run under xvfb-run)");
+    if (!fs.existsSync(firefox)) throw new Error(firefox + " is missing (tools/install-packages.sh web-test)");
+    // Its driver cannot emulate a touch device per page, so the whole browser
+    // plays one: a coarse pointer (the upright hint, finger-sized buttons) and touch events.
+    const extraPrefsFirefox = { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1,
+                                "dom.w3c_touch_events.enabled": 1 };
+    return puppeteer.launch({ browser: "firefox", protocol: "webDriverBiDi", executablePath: firefox, headless: false,
+                              userDataDir: profile, defaultViewport: null, protocolTimeout: 120000, extraPrefsFirefox });
+  }
   const args = [
     "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
@@ -86,7 +101,14 @@ export async function waitFor(page, test, what, timeoutMs = 20000, arg = undefin
   for (;;) {
     const value = await page.evaluate(test, arg).catch(() => undefined);
     if (value) return value;
-    if (Date.now() > until) throw new Error("timed out waiting for " + what);
+    if (Date.now() > until) {
+      const state = await page.evaluate(() => JSON.stringify({
+        frames: window.coralnest && window.coralnest.frames, hidden: document.hidden,
+        elsewhere: !document.getElementById("elsewhere").classList.contains("hidden"),
+        loading: document.getElementById("loading-text").textContent,
+      })).catch((error) => String(error));
+      throw new Error("timed out waiting for " + what + " (page: " + state + ")");
+    }
     await sleep(50);
   }
 }

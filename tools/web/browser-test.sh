@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the browser test (tests/web/browser_test.mjs) on a built site in
-# Debian's Chromium, through puppeteer-core (tools/web/puppeteer.sh).
+# Debian's Chromium and Firefox ESR through puppeteer-core
+# (tools/web/puppeteer.sh). Firefox draws WebGL only in a window, so the test
+# runs on its own Xvfb display.
 #
 #   tools/web/browser-test.sh SITE [SHOTS_DIR]
+#   CORALNEST_BROWSERS=firefox tools/web/browser-test.sh SITE   one engine (or a list)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if [[ $# -lt 1 ]]; then
@@ -12,4 +15,5 @@ fi
 "$root/tools/install-packages.sh" web-test
 CORALNEST_NODE_MODULES="$("$root/tools/web/puppeteer.sh")"
 export CORALNEST_NODE_MODULES
-exec node "$root/tests/web/browser_test.mjs" "$1" "${2:-$root/build-web/browser-shots}"
+exec xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \
+  node "$root/tests/web/browser_test.mjs" "$1" "${2:-$root/build-web/browser-shots}"
