@@ -36,3 +36,10 @@ eng::Scene* makeFirstScene(const StartOptions& options) {
     if (eng::Scene* home = HomeScene::scene()) return home;
     return makeTitleScene();
 }
+
+void preloadFirstScenePages(const StartOptions& options) {
+    if (options.startScene == "play")
+        GameScene::preloadPages();
+    else
+        HomeScene::preloadPages();
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/ContentScale.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -17,7 +18,9 @@ GameScene* startPlay(const std::string& storePath) {
     eng::Director& director = eng::Director::instance();
     director.reset();
     director.setDesignResolution(800, 480);
-    eng::FileUtils::instance().setSearchPaths({CORALNEST_ASSETS_DIR});
+    // An offscreen window drawing a chosen art set has set the search paths already.
+    if (!eng::ContentScale::instance().hasScaledSet())
+        eng::FileUtils::instance().setSearchPaths({CORALNEST_ASSETS_DIR});
     eng::Store::instance().open(storePath);
     saved::kGuide.set(saved::kGuideFinished);
     saved::kFirstTimeGame.set(false);
@@ -29,14 +32,19 @@ GameScene* startPlay(const std::string& storePath) {
     return scene;
 }
 
-bool Offscreen::open() {
+bool Offscreen::open(int artSet) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!window.create("play bench", 800, 480, false, false)) return false;
+    if (!window.create("play bench", artSet ? 1600 : 800, artSet ? 960 : 480, false, false)) return false;
     renderer = eng::GlRenderer::create();
     if (!renderer) return false;
     eng::Director& director = eng::Director::instance();
     director.reset();
     eng::TextureCache::instance().setDecodePixels(true);
+    if (artSet) {
+        const std::string assets = CORALNEST_ASSETS_DIR;
+        eng::ContentScale::instance().setFolders(assets + "/", assets + "-2x/");
+        eng::ContentScale::instance().force(artSet);
+    }
     const eng::PixelSize px = window.drawableSize();
     director.setFrameSize(float(px.width), float(px.height));
     director.setRenderer(renderer.get());
@@ -47,6 +55,7 @@ Offscreen::~Offscreen() {
     eng::Director& director = eng::Director::instance();
     director.setRenderer(nullptr);
     director.reset();
+    eng::ContentScale::instance().reset();
     eng::TextureCache::instance().setDecodePixels(false);
     eng::Store::instance().close();
     renderer.reset();

@@ -25,10 +25,12 @@ constexpr float kFrame = 1.f / 60.f;
 GameScene* startPlay(const std::string& storePath);
 // An 800x480 offscreen GL window whose renderer draws the Director's scene;
 // closing it (the destructor) detaches the renderer and clears the engine.
+// With an art set (1 or 2) the window is 1600x960 and draws that set (the 2x
+// set from assets-2x beside the assets).
 struct Offscreen {
     eng::GlWindow window;
     std::unique_ptr<eng::GlRenderer> renderer;
-    bool open();
+    bool open(int artSet = 0);
     ~Offscreen();
 };
 

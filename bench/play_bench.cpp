@@ -4,6 +4,7 @@
 // the GL renderer.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,6 +81,14 @@ BENCHMARK(BM_LoadInfoGame)->Unit(benchmark::kMicrosecond);
 void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function<void()>& between = {}) {
     eng::Director& director = eng::Director::instance();
     unsigned mostCalls = 0;
+    // CPU time of every thread of the process: with a software rasteriser the GPU's work is there too.
+    auto processCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = processCpuMs();
     CORALNEST_CALLGRIND_BEGIN();
     for (auto _ : state) {
         if (between) between();
@@ -89,6 +98,8 @@ void drawnFrames(benchmark::State& state, Offscreen& screen, const std::function
         mostCalls = std::max(mostCalls, screen.renderer->lastFrame().drawCalls);
     }
     CORALNEST_CALLGRIND_END();
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = (processCpuMs() - cpuBefore) / double(state.iterations());
     state.counters["draw_calls"] = double(screen.renderer->lastFrame().drawCalls);
     state.counters["draw_calls_max"] = double(mostCalls);
     state.counters["quads"] = double(screen.renderer->lastFrame().quads);
@@ -123,6 +134,27 @@ void BM_PlayFrameDrawnCrowdedSea(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PlayFrameDrawnCrowdedSea)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The crowded sea's whole drawn frame at 1600x960 (the default window's size class, past the
+// 2x threshold) from the 1x set (/1) and from the 2x set (/2): what the sharper pictures cost.
+// The counters give the GPU memory the renderer uploaded.
+void BM_PlayFrameDrawnCrowdedSeaArtSet(benchmark::State& state) {
+    Offscreen screen;
+    if (!screen.open(int(state.range(0)))) {
+        state.SkipWithError("no GL window (offscreen video driver missing?)");
+        return;
+    }
+    GameScene* scene = startWarmedUp(state, 120, true, [&screen] { screen.renderer->finish(); });
+    if (!scene) return;
+    savePictureIfAsked(screen, state.range(0) == 1 ? "crowded-sea-1600-1x" : "crowded-sea-1600-2x");
+    drawnFrames(state, screen, [scene, &state] {
+        state.PauseTiming();
+        keepCrowd(*scene);
+        state.ResumeTiming();
+    });
+    state.counters["texture_mb"] = double(screen.renderer->textureMemory().peakBytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PlayFrameDrawnCrowdedSeaArtSet)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayFrameDrawnCrowdedSea)
     ->Name("BM_PlayFrameDrawnCrowdedSeaForCallgrind")
     ->Iterations(60)

@@ -73,10 +73,19 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, cons
     }
 }
 
+// Arg 0: 800x480 as ever; 1 and 2: 1600x960 drawn from the 1x and from the 2x art set.
+std::vector<std::string> withArtSet(std::vector<std::string> args, int64_t set) {
+    if (set != 0) args.insert(args.end(), {"--size", "1600x960", "--scale", std::to_string(set)});
+    return args;
+}
+
 void BM_StartToFirstHomeFrame(benchmark::State& state) {
-    measure(state, {"--headless", "--frames", "2"}, "first-home-frame-ms");
+    measure(state, withArtSet({"--headless", "--frames", "2"}, state.range(0)), "first-home-frame-ms");
 }
 BENCHMARK(BM_StartToFirstHomeFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -84,31 +93,38 @@ BENCHMARK(BM_StartToFirstHomeFrame)
     ->ReportAggregatesOnly(true);
 
 void BM_HomeToFirstPlayFrame(benchmark::State& state) {
-    measure(state, {"--headless", "--frames", "203", "--script", "@tap.txt"}, "home-to-play-ms");
+    measure(state, withArtSet({"--headless", "--frames", "203", "--script", "@tap.txt"}, state.range(0)),
+            "home-to-play-ms");
 }
 BENCHMARK(BM_HomeToFirstPlayFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Two minutes of game time with the bot playing, drawn offscreen at 800 x 480.
+// Two minutes of game time with the bot playing, drawn offscreen at 800 x 480 (and at 1600x960
+// from each art set, with the GPU memory of the pictures the renderer uploaded).
 void BM_PeakMemoryInPlay(benchmark::State& state) {
-    double peak = 0;
+    double peak = 0, textures = 0;
     for (auto _ : state) {
-        const std::map<std::string, double> t =
-            runGame({"--headless", "--autoplay", "--seed", "12", "--date", "5/1/2016", "--frames", "7200"});
+        const std::map<std::string, double> t = runGame(withArtSet(
+            {"--headless", "--autoplay", "--seed", "12", "--date", "5/1/2016", "--frames", "7200"}, state.range(0)));
         auto it = t.find("peak-rss-mb");
         if (it == t.end()) {
             state.SkipWithError("the game did not report its memory (did it run?)");
             return;
         }
         peak = it->second;
+        if (auto tex = t.find("texture-peak-mb"); tex != t.end()) textures = tex->second;
         state.SetIterationTime(1.0);
     }
     state.counters["peak_rss_mb"] = peak;
+    state.counters["texture_peak_mb"] = textures;
 }
-BENCHMARK(BM_PeakMemoryInPlay)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryInPlay)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // headless Chromium (SwiftShader WebGL) at 800 x 480. Prints the first frame
 // after navigation (first and repeat visits), the frame rates of the home
 // menu, normal play and the benchmarks' crowded sea (?bench=crowded-sea), the
-// delay from a save's commit to IndexedDB, and the site's sizes.
+// delay from a save's commit to IndexedDB, and the site's sizes (with the two art packs).
 //
 //   tools/web/browser-bench.sh SITE
 import fs from "node:fs";
@@ -91,6 +91,11 @@ try {
 const size = (name) => fs.statSync(path.join(site, name)).size;
 results.wasmBytes = size("coralnest.wasm");
 results.dataBytes = size("coralnest.data");
+results.art1xBytes = size("art-1x.pack");
+results.art2xBytes = size("art-2x.pack");
+// What a first visit fetches at a pixel ratio of 1 and on a phone at 2 or 3 (one art pack each).
+results.firstVisitRatio1Bytes = results.wasmBytes + results.dataBytes + results.art1xBytes;
+results.firstVisitRatio3Bytes = results.wasmBytes + results.dataBytes + results.art2xBytes;
 results.siteBytes = fs.readdirSync(site).reduce((sum, name) => sum + size(name), 0);
 for (const [name, value] of Object.entries(results)) {
   console.log(name.padEnd(26) + (typeof value === "number" ? value.toFixed(1) : JSON.stringify(value)));

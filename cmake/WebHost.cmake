@@ -1,6 +1,6 @@
 # The browser host: the same host sources as the desktop, with the browser's
 # start and frame loop (web/host) instead of main() and the blocking loops.
-# The output is coralnest.js, coralnest.wasm and coralnest.data (the assets);
+# The output is coralnest.js, coralnest.wasm and coralnest.data (the assets both art sets share);
 # tools/build-web.sh puts them into the site beside web/page.
 list(FILTER host_srcs EXCLUDE REGEX "/hosts/main\\.cpp$")
 file(GLOB web_host_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/*.cpp)
@@ -15,10 +15,19 @@ add_executable(coralnest ${host_srcs} ${web_host_srcs} ${web_bench_srcs})
 target_link_libraries(coralnest PRIVATE coralnest_app coralnest_diagnostics coralnest_platform coralnest_warnings)
 target_compile_definitions(coralnest PRIVATE CORALNEST_INSTALL_ASSETS="/assets")
 set_target_properties(coralnest PROPERTIES SUFFIX ".js")
-# The assets are preloaded into /assets of the in-memory file system.
+# What every screen needs (sounds, texts and the pictures kept at 1x) is preloaded into /assets
+# of the in-memory file system. The art that comes in two sets (every name the 2x set holds) is
+# left out: tools/web/pack-art.py packs each set on its own and the page fetches the one the
+# screen asks for.
+file(GLOB web_scaled_art RELATIVE ${CMAKE_SOURCE_DIR}/assets-2x CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets-2x/*)
+set(web_art_excludes)
+foreach(name IN LISTS web_scaled_art)
+  list(APPEND web_art_excludes "SHELL:--exclude-file */${name}")
+endforeach()
 set(web_link_options
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file *.py"
+  ${web_art_excludes}
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1

@@ -16,8 +16,16 @@ class FileUtils {
 public:
     static FileUtils& instance();
     void setSearchPaths(const std::vector<std::string>& paths);
-    void addSearchPath(const std::string& path);
+    // scale: pixels per design unit of the pictures in that folder (a set of the art drawn
+    // larger); textures loaded from it take their design size from it.
+    void addSearchPath(const std::string& path, float scale = 1.f);
     const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // The scale of the search path a resolved path lies in (the longest that holds it); 1 for
+    // any other path.
+    float scaleOfPath(const std::string& path) const;
+    // The name a resolved path was found under (the path without the longest of the folders
+    // that holds it; folders end in '/'); "" when it lies in none.
+    static std::string nameUnder(const std::vector<std::string>& folders, const std::string& path);
     // "" when not found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
@@ -29,6 +37,7 @@ public:
 
 private:
     std::vector<std::string> paths_;
+    std::vector<float> scales_;  // one for each of paths_
 };
 
 }  // namespace eng

@@ -21,7 +21,7 @@ namespace eng {
 enum class TextAlign { Left, Center, Right };
 
 struct FontGlyph {
-    int x = 0, y = 0, width = 0, height = 0;  // in the page, pixels from top-left
+    int x = 0, y = 0, width = 0, height = 0;  // in the page, design units from top-left (see Texture2D::getScale)
     int xOffset = 0, yOffset = 0, xAdvance = 0;
     int page = 0;
 };

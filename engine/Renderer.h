@@ -3,6 +3,7 @@
 // Renderer, which batches consecutive quads that share texture and stencil
 // state into one draw call, whatever their blend mode.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct QuadVertex {
 struct FrameCounters {
     unsigned drawCalls = 0;
     unsigned quads = 0;
+};
+
+// Bytes of the pictures the renderer holds on the GPU (as it uploaded them), now and at most.
+struct TextureMemory {
+    std::size_t bytes = 0;
+    std::size_t peakBytes = 0;
 };
 
 class Renderer {
@@ -45,11 +52,17 @@ public:
     // The last finished frame as RGBA rows from the top; false when not available.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
+    // The picture will be drawn soon: it may go up to the GPU ahead of its first draw (one
+    // waiting picture a frame, once its pixels are decoded), so that first draw is not held up.
+    virtual void prepare(Texture2D* texture) { (void)texture; }
+
     const FrameCounters& lastFrame() const { return last_; }
+    const TextureMemory& textureMemory() const { return textures_; }
 
 protected:
     FrameCounters current_;
     FrameCounters last_;
+    TextureMemory textures_;
 };
 
 }  // namespace eng

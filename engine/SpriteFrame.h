@@ -14,8 +14,8 @@ namespace eng {
 
 class SpriteFrame : public Ref {
 public:
-    // rect: in texture pixels, origin top-left, size unrotated (as the sheet
-    // lists it). rotated: stored turned 90 degrees clockwise in the texture.
+    // rect: in the texture's design units (its pixels over its scale; the
+    // pixels themselves at scale 1), origin top-left, size unrotated. rotated: stored turned 90 degrees clockwise in the texture.
     // offset: centre of the trimmed rect relative to the centre of the
     // untrimmed picture, y up. originalSize: untrimmed size.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
@@ -46,6 +46,9 @@ public:
     // false with a log line when the file is missing or malformed; frames that
     // parsed before the fault stay loaded. Loading the same sheet twice is a no-op.
     bool addSpriteFramesWithFile(const std::string& plistFile);
+    // Loads the sheet's page into the texture cache (decoding it on the side) without its frames,
+    // so that loading the sheet later finds the page ready. Null when the sheet or page is missing.
+    Texture2D* preloadPage(const std::string& plistFile);
     // Parses sheet text whose page is `texture` (for tests and tools).
     bool addSpriteFramesWithData(const std::string& plistText, Texture2D* texture, const std::string& sourceName);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -56,6 +59,8 @@ public:
     std::size_t size() const { return frames_.size(); }
 
 private:
+    // The page file a sheet names (next to the sheet), "" when the sheet is missing or empty.
+    std::string pageOf(const std::string& plistPath, const std::string& text, const std::string& plistFile) const;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::vector<std::string> loadedSheets_;
 };

@@ -27,23 +27,40 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // Pixels per design unit: 1, or more for a picture of a set drawn larger (the search path
+    // it was found in says). Sizes, rectangles and texture coordinates are in design units.
+    float getScale() const { return scale_; }
+    Size getContentSize() const { return Size(float(width_) / scale_, float(height_) / scale_); }
     const std::string& getName() const { return name_; }
     // Premultiplied RGBA, rows from the top; empty when not decoded, or when
     // the copy was dropped after upload (see dropColourAfterUpload).
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const {
+        settle();
+        return pixels_;
+    }
     // The picture was decoded: its RGBA, or at least its alpha plane, is here.
-    bool hasPixels() const { return !pixels_.empty() || !alpha_.empty(); }
+    // The pixels are here or will be without waiting (no decode still running on the side).
+    bool isDecoded() const;
+    bool hasPixels() const {
+        settle();
+        return !pixels_.empty() || !alpha_.empty();
+    }
     // Every pixel is fully opaque (known once decoded): the renderer may draw
     // it with blending off.
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const {
+        settle();
+        return opaque_;
+    }
     // Sheet and font pages end in an opaque white block of this side in their
     // bottom-right corner (the asset generator puts it there).
     static constexpr int kWhiteBlockSide = 4;
     // The picture has that block (known once decoded): a solid colour quad can
     // be drawn from the block's centre, where linear filtering reads white
     // alone, in the same draw call as the picture's own quads.
-    bool hasWhiteBlock() const { return whiteBlock_; }
+    bool hasWhiteBlock() const {
+        settle();
+        return whiteBlock_;
+    }
     // The block's centre in texture coordinates (v from the top).
     Vec2 whiteBlockCentre() const;
     // Makes the RGBA copy available: decodes now, from the file the texture was
@@ -73,15 +90,26 @@ public:
     uint8_t alphaAt(int x, int y) const;
 
     Texture2D() = default;
+    // A picture's decode on the decoding threads (engine/core/Texture.cpp).
+    struct DecodeJob;
 
 private:
     int width_ = 0, height_ = 0;
+    float scale_ = 1.f;
     std::string name_;
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> alpha_;  // one byte a pixel, kept when the RGBA copy is dropped
     bool opaque_ = false;
     bool whiteBlock_ = false;
     void setPixels(std::vector<uint8_t> rgba);
+    // A decode queued for the decoding threads (TextureCache::addImage), taken in
+    // by the first look at the pixels (which decodes it there if no thread has
+    // started on it yet).
+    mutable std::shared_ptr<DecodeJob> pending_;
+    void settle() const {
+        if (pending_) const_cast<Texture2D*>(this)->takeDecoded();
+    }
+    void takeDecoded();
     unsigned handle_ = 0;
     unsigned handleOwner_ = 0;
     std::string sourceFile_;  // set for textures read from a file
@@ -105,8 +133,15 @@ public:
     void removeTextureForKey(const std::string& fileName);
     void removeAll();
     std::size_t size() const { return textures_.size(); }
+    // After the search paths changed from `before` (another set of the art): every loaded
+    // picture that now resolves to another file of the same design size takes that file's pixels, in the same
+    // texture object, so frames, sprites and fonts that hold it draw from the new pixels
+    // unchanged; its pixels decode when next drawn. A file of another design size is refused
+    // with a log line and the old one kept. Returns how many were swapped.
+    int reloadFromSearchPaths(const std::vector<std::string>& before);
 
 private:
+    static void decodeOnTheSide(Texture2D& texture, std::vector<uint8_t> bytes);
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     bool decode_ = false;
     // Names already reported as missing or broken (one log line each).

@@ -58,6 +58,8 @@ eng::Scene* HomeScene::scene() {
 
 HomeScene* HomeScene::create() { return eng::makePooled<HomeScene>(); }
 
+void HomeScene::preloadPages() { eng::SpriteFrameCache::instance().preloadPage("home-menu.plist"); }
+
 HomeScene::HomeScene() = default;
 HomeScene::~HomeScene() = default;
 
@@ -89,6 +91,9 @@ bool HomeScene::init() {
     buildQuitBox();
 
     schedule([this](float dt) { updateGame(dt); }, "updateGame");
+    // While the menu shows, the play scene's pages decode on the side (after the menu's own):
+    // PLAY then starts at once.
+    GameScene::preloadPages();
     eng::KeyboardListener* keys = eng::KeyboardListener::create();
     keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
         if (key == eng::KeyCode::Back) onKeyBack();

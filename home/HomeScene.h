@@ -26,6 +26,8 @@ class HomeScene : public eng::Layer, public WJavaReceiver {
 public:
     // A new engine scene holding a new home layer.
     static eng::Scene* scene();
+    // Loads the page the menu's first frame draws from (decoded on the side) ahead of the scene.
+    static void preloadPages();
     static HomeScene* create();
     HomeScene();
     ~HomeScene() override;

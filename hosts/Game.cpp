@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/FirstScene.h"
 #include "app/StartHook.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/ContentScale.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -229,9 +231,13 @@ int openOutputs(RunContext& c, Options o, const eng::ScriptParseResult& script) 
 int openSave(RunContext& c, const std::string& assets) {
     const Options& o = c.options;
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    eng::FileUtils::instance().setSearchPaths(assets.empty() ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{assets + "/"});
-    eng::logLine("host", "assets %s", assets.empty() ? "(none)" : assets.c_str());
+    eng::FileUtils::instance().setSearchPaths({});
+    eng::ContentScale& scale = eng::ContentScale::instance();
+    scale.setFolders(assets.empty() ? std::string() : assets + "/",
+                     assets.empty() ? std::string() : scaledAssetsDirFor(assets) + "/");
+    scale.force(o.scale);
+    eng::logLine("host", "assets %s%s", assets.empty() ? "(none)" : assets.c_str(),
+                 scale.hasScaledSet() ? " (and the 2x set beside it)" : "");
 
     std::string error;
     eng::Store::instance().setKeyFilter(isKnownKeyName);
@@ -310,6 +316,11 @@ void startApplication(RunContext& c, bool headlessLoop) {
             }
             return writeScreenshot(eng::Director::instance().getRenderer(), path);
         });
+    // The first scene's pages decode on the side while the drawing starts up.
+    if (!o.noRender) {
+        eng::TextureCache::instance().setDecodePixels(true);
+        preloadFirstScenePages(start);
+    }
     // Headless drawing needs the application's context wishes, so it starts
     // after the application exists and before it launches.
     if (headlessLoop && !o.noRender) openHeadlessVideo(c);

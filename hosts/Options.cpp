@@ -69,7 +69,7 @@ std::string usageText() {
            "                 [--seed N] [--date D/M/YYYY] [--size WxH] [--script FILE] [--record FILE]\n"
            "                 [--screenshot PATH] [--mute] [--fullscreen] [--log FILE] [--help]\n"
            "                 [--start home|play] [--sandbox-store] [--replay FILE] [--frame-hash]\n"
-           "                 [--autoplay] [--soak-report FILE] [--save-log FILE] [--timings]\n"
+           "                 [--autoplay] [--soak-report FILE] [--save-log FILE] [--timings] [--scale 1|2]\n"
            "       coralnest store dump [--data-dir DIR]\n"
            "       coralnest store set [--data-dir DIR] KEY TYPE VALUE    (TYPE: int, bool or string)\n"
            "\n"
@@ -100,7 +100,9 @@ std::string usageText() {
            "  --save-log FILE    write every group of saved keys to FILE before it is saved\n"
            "                     (for crash tests)\n"
            "  --timings          print the time to the first home and play frames and the peak\n"
-           "                     memory at the end\n";
+           "                     memory at the end\n"
+           "  --scale 1|2        draw with the 1x or the 2x art whatever the size (by default\n"
+           "                     the 2x art above 1.25 pixels per design unit)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -125,6 +127,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         {"--seed", [&o](const std::string& v) { return o.hasSeed = parseLong(v, o.seed); }},
         {"--date", [&o](const std::string& v) { return o.hasDate = parseDate(v, o.date); }},
         {"--size", [&o](const std::string& v) { return o.hasSize = parseSize(v, o.width, o.height); }},
+        {"--scale",
+         [&o](const std::string& v) {
+             o.scale = v == "1" ? 1 : v == "2" ? 2 : 0;
+             return o.scale != 0;
+         }},
         {"--start",
          [&o](const std::string& v) {
              o.start = v;

@@ -32,6 +32,7 @@ struct Options {
     std::string soakReport;  // --soak-report FILE (hosts/SoakMonitor.h)
     std::string saveLog;     // --save-log FILE (hosts/SaveLog.h)
     bool timings = false;    // --timings (hosts/Timings.h)
+    int scale = 0;           // --scale 1|2: that art set whatever the size (0: the size chooses)
     // Set from a recording's header by --replay, not by an option:
     long startClock = -1;      // the clock at the recorded start (-1: now)
     std::string replayDigest;  // the saved game the recording started from

@@ -69,4 +69,10 @@ std::string findAssetsDir() {
     return "";
 }
 
+std::string scaledAssetsDirFor(const std::string& assets) {
+    std::string dir = assets;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir + "-2x";
+}
+
 }  // namespace host

@@ -20,6 +20,8 @@ std::string executableDir();
 // ../assets and ../../assets from it, then the installed share folder, then
 // the source tree the binary was built from. "" when none is found.
 std::string findAssetsDir();
+// The folder of the 2x set that goes with an asset folder: beside it, its name with "-2x".
+std::string scaledAssetsDirFor(const std::string& assets);
 // True when the folder looks like the game's assets (it has the text catalogue).
 bool looksLikeAssets(const std::string& dir);
 

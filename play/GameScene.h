@@ -92,6 +92,9 @@ public:
 
     // The factory: constructs, runs init, registers the back key.
     static GameScene* scene();
+    // Loads the pages of the play scene's sheets (decoded on the side) ahead of the scene, so
+    // that starting play finds them ready; their frames come with the scene.
+    static void preloadPages();
     // What backHome runs: a new home scene. The home layer sits above this one
     // in the library order, so the application installs it (tests install their own).
     using SceneFactory = std::function<eng::Scene*()>;

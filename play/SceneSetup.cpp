@@ -8,6 +8,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/SpriteFrame.h"
 #include "play/GameScene.h"
 #include "play/GuideStep.h"
@@ -34,6 +35,17 @@ constexpr float kMoneyDivider = 152.f;
 constexpr float kBoxMargin = 4.f;
 // Width of the level medal's rim, both sides together.
 constexpr float kMedalRing = 16.f;
+}  // namespace
+
+void GameScene::preloadPages() {
+    eng::Renderer* renderer = eng::Director::instance().getRenderer();
+    for (const char* sheet : kPlaySheets) {
+        eng::Texture2D* page = eng::SpriteFrameCache::instance().preloadPage(sheet);
+        if (page && renderer) renderer->prepare(page);
+    }
+}
+
+namespace {
 
 // 200 x (1 + 2 + ... + level), the experience that finishes `level`.
 int experienceToFinish(int level) {

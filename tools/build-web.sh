@@ -54,15 +54,22 @@ echo "build-web: game built after $((SECONDS - started)) s"
 # the service worker's cache of one build is never mixed with another's.
 mkdir -p "$out"
 page="$root/web/page"
-build_id="$(cat "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$page"/* | sha256sum | cut -c1-12)"
+# The two art sets, packed apart (the page fetches the one the screen asks for).
+/usr/bin/python3 "$root/tools/web/pack-art.py" "$root" "$out" >"$cache/pack-art.log"
+art1x_bytes="$(stat -c %s "$out/art-1x.pack")"
+art2x_bytes="$(stat -c %s "$out/art-2x.pack")"
+build_id="$(cat "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$out"/art-*.pack "$page"/* |
+  sha256sum | cut -c1-12)"
 wasm_bytes="$(stat -c %s "$build/coralnest.wasm")"
 data_bytes="$(stat -c %s "$build/coralnest.data")"
 fill() {
-  sed -e "s/@BUILD_ID@/$build_id/g" -e "s/@WASM_BYTES@/$wasm_bytes/g" -e "s/@DATA_BYTES@/$data_bytes/g" "$1" >"$2"
+  sed -e "s/@BUILD_ID@/$build_id/g" -e "s/@WASM_BYTES@/$wasm_bytes/g" -e "s/@DATA_BYTES@/$data_bytes/g" \
+    -e "s/@ART1X_BYTES@/$art1x_bytes/g" -e "s/@ART2X_BYTES@/$art2x_bytes/g" "$1" >"$2"
 }
 fill "$page/index.html" "$out/index.html"
 fill "$page/sw.js" "$out/sw.js"
 cp "$page/page.js" "$page/page.css" "$page/manifest.webmanifest" "$page"/*icon*.png "$out/"
 cp "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$out/"
 site_bytes="$(du -sb "$out" | cut -f1)"
-echo "build-web: site in $out (build $build_id): wasm $wasm_bytes bytes, assets $data_bytes bytes, site $site_bytes bytes; $((SECONDS - started)) s"
+echo "build-web: site in $out (build $build_id): wasm $wasm_bytes bytes, shared assets $data_bytes bytes," \
+  "art $art1x_bytes bytes at 1x and $art2x_bytes at 2x, site $site_bytes bytes; $((SECONDS - started)) s"

@@ -1,7 +1,9 @@
 // BMFont text (.fnt) reading and the font cache.
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -168,6 +170,18 @@ BitmapFont* BitmapFont::createFromText(const std::string& fntText, const std::st
         ENG_LOG("BitmapFont: '%s': skipped %d bad line(s) or glyph(s), first at line %d", sourceName.c_str(), badLines,
                 firstBadLine);
 
+    // A font of a set drawn larger lists its page's pixels: metrics are kept in design units.
+    const float scale = FileUtils::instance().scaleOfPath(sourceName);
+    if (scale != 1.f) {
+        auto unit = [scale](long v) { return int(std::lround(double(v) / double(scale))); };
+        lineHeight = std::max(1, unit(lineHeight));
+        base = unit(base);
+        for (auto& [id, g] : glyphs) {
+            g.x = unit(g.x), g.y = unit(g.y), g.width = unit(g.width), g.height = unit(g.height);
+            g.xOffset = unit(g.xOffset), g.yOffset = unit(g.yOffset), g.xAdvance = unit(g.xAdvance);
+        }
+        for (auto& [pair, amount] : kernings) amount = unit(amount);
+    }
     return makePooledWith<BitmapFont>([&](BitmapFont& font) {
         font.lineHeight_ = int(lineHeight);
         font.base_ = int(base);

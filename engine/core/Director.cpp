@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ActionManager.h"
+#include "engine/ContentScale.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -49,6 +50,8 @@ void Director::setFrameSize(float widthPixels, float heightPixels) {
         return;
     }
     frame_ = Size(widthPixels, heightPixels);
+    // Every drawable size (start, resize, full screen, a browser's zoom) picks the art set.
+    ContentScale::instance().drawableChanged(frame_, design_);
 }
 
 Vec2 Director::convertToGL(const Vec2& windowPoint) const {

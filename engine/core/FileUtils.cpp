@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Log.h"
@@ -34,15 +35,45 @@ FileUtils& FileUtils::instance() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     paths_.clear();
+    scales_.clear();
     for (const auto& p : paths) addSearchPath(p);
 }
 
-void FileUtils::addSearchPath(const std::string& path) {
+void FileUtils::addSearchPath(const std::string& path, float scale) {
     const std::string normalised = withTrailingSlash(path);
     for (const auto& p : paths_) {
         if (p == normalised) return;
     }
+    if (!(scale > 0.f) || !std::isfinite(scale)) {
+        ENG_LOG("files: search path '%s' with scale %g taken at scale 1", path.c_str(), double(scale));
+        scale = 1.f;
+    }
     paths_.push_back(normalised);
+    scales_.push_back(scale);
+}
+
+namespace {
+// Index of the longest search path that holds path, or -1.
+int holderOf(const std::vector<std::string>& paths, const std::string& path) {
+    int best = -1;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& dir = paths[i];
+        if (!dir.empty() && path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+            (best < 0 || dir.size() > paths[std::size_t(best)].size()))
+            best = int(i);
+    }
+    return best;
+}
+}  // namespace
+
+float FileUtils::scaleOfPath(const std::string& path) const {
+    const int i = holderOf(paths_, path);
+    return i < 0 ? 1.f : scales_[std::size_t(i)];
+}
+
+std::string FileUtils::nameUnder(const std::vector<std::string>& folders, const std::string& path) {
+    const int i = holderOf(folders, path);
+    return i < 0 ? std::string() : path.substr(folders[std::size_t(i)].size());
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -236,7 +236,7 @@ void Label::draw(Renderer& renderer, const Affine& transform, uint8_t opacity) {
         const FontGlyph& g = *p.glyph;
         Texture2D* page = font_->page(g.page);
         if (!page) continue;
-        const float tw = float(page->getPixelsWide()), th = float(page->getPixelsHigh());
+        const float tw = page->getContentSize().width, th = page->getContentSize().height;
         const float u0 = float(g.x) / tw, u1 = float(g.x + g.width) / tw;
         const float v0 = float(g.y) / th, v1 = float(g.y + g.height) / th;
         const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};

@@ -106,7 +106,7 @@ void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
         return;
     }
     texture_ = texture;
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const Rect& r = frame->getRect();
     const float x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
     if (!frame->isRotated()) {

@@ -117,7 +117,8 @@ bool Sprite::getLocalQuad(LocalQuad& out) const {
     Texture2D* texture = texture_.get();
     const float w = rect_.size.width, h = rect_.size.height;
     if (!texture || !(w > 0) || !(h > 0)) return false;
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const Size extent = texture->getContentSize();
+    const float tw = extent.width, th = extent.height;
     if (!(tw > 0) || !(th > 0)) return false;
 
     Vec2 offset = frameOffset_;

@@ -205,7 +205,12 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, Tex
             ok = false;
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, data.rect, data.rotated, data.offset, data.original);
+        // The sheet lists its page's pixels; frames are kept in design units.
+        const float unit = 1.f / texture->getScale();
+        const Rect rect(data.rect.origin.x * unit, data.rect.origin.y * unit, data.rect.size.width * unit,
+                        data.rect.size.height * unit);
+        SpriteFrame* frame = SpriteFrame::create(texture, rect, data.rotated, data.offset * unit,
+                                                 Size(data.original.width * unit, data.original.height * unit));
         if (!frame) {
             ok = false;
             continue;
@@ -216,20 +221,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, Tex
     return ok;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
-    FileUtils& files = FileUtils::instance();
-    std::string path = plistFile.empty() ? std::string() : files.fullPathForFilename(plistFile);
-    if (path.empty()) {
-        ENG_LOG("SpriteFrameCache: sheet '%s' not found", plistFile.c_str());
-        return false;
-    }
-    if (std::find(loadedSheets_.begin(), loadedSheets_.end(), path) != loadedSheets_.end()) return true;
-    std::string text = files.getStringFromFile(path);
-    if (text.empty()) {
-        ENG_LOG("SpriteFrameCache: sheet '%s' is empty or unreadable", plistFile.c_str());
-        return false;
-    }
-
+std::string SpriteFrameCache::pageOf(const std::string& path, const std::string& text,
+                                     const std::string& plistFile) const {
     // The page is named in the metadata and sits next to the sheet.
     std::string pageName;
     plist::ParseResult parsed = plist::parse(text);
@@ -250,6 +243,32 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
         std::size_t dot = base.rfind('.');
         pageName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
     }
+    return pageName;
+}
+
+Texture2D* SpriteFrameCache::preloadPage(const std::string& plistFile) {
+    FileUtils& files = FileUtils::instance();
+    const std::string path = plistFile.empty() ? std::string() : files.fullPathForFilename(plistFile);
+    const std::string text = path.empty() ? std::string() : files.getStringFromFile(path);
+    if (text.empty()) return nullptr;
+    return TextureCache::instance().addImage(FileUtils::directoryOf(path) + pageOf(path, text, plistFile));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
+    FileUtils& files = FileUtils::instance();
+    std::string path = plistFile.empty() ? std::string() : files.fullPathForFilename(plistFile);
+    if (path.empty()) {
+        ENG_LOG("SpriteFrameCache: sheet '%s' not found", plistFile.c_str());
+        return false;
+    }
+    if (std::find(loadedSheets_.begin(), loadedSheets_.end(), path) != loadedSheets_.end()) return true;
+    std::string text = files.getStringFromFile(path);
+    if (text.empty()) {
+        ENG_LOG("SpriteFrameCache: sheet '%s' is empty or unreadable", plistFile.c_str());
+        return false;
+    }
+
+    const std::string pageName = pageOf(path, text, plistFile);
     Texture2D* page = TextureCache::instance().addImage(FileUtils::directoryOf(path) + pageName);
     if (!page) {
         ENG_LOG("SpriteFrameCache: page '%s' of sheet '%s' is missing or broken", pageName.c_str(), plistFile.c_str());

@@ -262,13 +262,34 @@ void GlRenderer::deletePending() {
     if (pendingDeletes_.empty()) return;
     std::vector<GLuint> handles(pendingDeletes_.begin(), pendingDeletes_.end());
     gl_.DeleteTextures(GLsizei(handles.size()), handles.data());
+    for (GLuint handle : handles) {
+        auto it = uploadedBytes_.find(handle);
+        if (it == uploadedBytes_.end()) continue;
+        textures_.bytes -= it->second;
+        uploadedBytes_.erase(it);
+    }
     pendingDeletes_.clear();
     boundTexture_ = 0;
+}
+
+void GlRenderer::prepare(Texture2D* texture) {
+    if (texture && !(texture->getHandle() != 0 && texture->getHandleOwner() == id_)) toPrepare_.emplace_back(texture);
 }
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& designSize) {
     if (inFrame_) endFrame();
     deletePending();
+    // One picture a frame goes up ahead of its first draw, once decoded (never waited for here).
+    for (auto it = toPrepare_.begin(); it != toPrepare_.end(); ++it) {
+        Texture2D* texture = it->get();
+        const bool uploaded = texture->getHandle() != 0 && texture->getHandleOwner() == id_;
+        if (!uploaded && !texture->isDecoded()) continue;
+        if (!uploaded && !texture->getPixels().empty() && texture->getPixelsWide() <= maxTextureSize_ &&
+            texture->getPixelsHigh() <= maxTextureSize_)
+            handleFor(texture);
+        toPrepare_.erase(it);
+        break;
+    }
     viewportW_ = std::max(1, viewportWidth);
     viewportH_ = std::max(1, viewportHeight);
     const float designW = designSize.width > 0 ? designSize.width : float(viewportW_);
@@ -333,6 +354,10 @@ GLuint GlRenderer::handleFor(Texture2D* texture) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::size_t bytes = std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
+    uploadedBytes_[handle] = bytes;
+    textures_.bytes += bytes;
+    textures_.peakBytes = std::max(textures_.peakBytes, textures_.bytes);
     texture->setHandle(handle, id_);
     texture->dropColourAfterUpload();
     boundTexture_ = handle;

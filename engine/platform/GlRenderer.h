@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void beginStencilTest(bool inverted) override;
     void endStencil() override;
     void endFrame() override;
+    void prepare(Texture2D* texture) override;
     // Reads the back buffer: call after endFrame and before the window swaps.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -91,6 +93,8 @@ private:
     int viewportW_ = 0, viewportH_ = 0;
     Color4B clear_{0, 0, 0, 255};
     std::vector<unsigned> pendingDeletes_;
+    std::unordered_map<unsigned, std::size_t> uploadedBytes_;  // by handle
+    std::vector<RefPtr<Texture2D>> toPrepare_;                 // see prepare
     std::unordered_set<std::string> reportedUndecoded_;
 };
 

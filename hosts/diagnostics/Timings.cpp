@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "app/RunningScene.h"
+#include "engine/ContentScale.h"
+#include "engine/Director.h"
+#include "engine/Renderer.h"
 
 namespace host {
 
@@ -37,6 +40,8 @@ void Timings::inputApplied() {
 }
 
 void Timings::frameDrawn() {
+    if (const eng::Renderer* renderer = eng::Director::instance().getRenderer())
+        texturePeakMb_ = double(renderer->textureMemory().peakBytes) / (1024.0 * 1024.0);
     const int screen = runningScreen();
     if (screen == 1 && !homeSeen_) {
         homeSeen_ = true;
@@ -53,6 +58,8 @@ void Timings::print() const {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         std::printf("timing: peak-rss-mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
+    if (texturePeakMb_ >= 0) std::printf("timing: texture-peak-mb %.1f\n", texturePeakMb_);
+    std::printf("timing: art-set %d\n", eng::ContentScale::instance().current());
     std::fflush(stdout);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Checks the generated game assets against the list of names the game loads.
+"""Checks the generated game assets against the list of names the game loads, and the 2x set
+beside them against the 1x one.
 
-    /usr/bin/python3 tests/assets/check_assets.py [--assets DIR]
+    /usr/bin/python3 tests/assets/check_assets.py [--assets DIR] [--scaled DIR]
 
 Exit status 0 when every check passes; otherwise prints each failure and exits 1.
 """
@@ -94,7 +95,7 @@ def load_image(path):
     return (w, h), "?"
 
 
-def check_sheets(assets):
+def check_sheets(assets, max_page=MAX_PAGE):
     sheet_frames = {}
     page_rects = {}  # page file -> [(sheet, frame name, rect)]
     for name in PLAY_SHEETS + HOME_SHEETS:
@@ -129,8 +130,8 @@ def check_sheets(assets):
         size = parse_rect(meta.get("size", ""))
         if size != [pw, ph]:
             fail("%s.plist: size %s differs from the page %s %dx%d" % (name, meta.get("size"), tex, pw, ph))
-        if pw > MAX_PAGE or ph > MAX_PAGE:
-            fail("%s is %dx%d, larger than %d" % (tex, pw, ph, MAX_PAGE))
+        if pw > max_page or ph > max_page:
+            fail("%s is %dx%d, larger than %d" % (tex, pw, ph, max_page))
         for fname, fr in frames.items():
             r = parse_rect(fr.get("frame", ""))
             if len(r) != 4:
@@ -204,6 +205,85 @@ def check_shared_pages(page_rects):
                 if osheet != sheet and oy < y + h and y < oy + oh:
                     fail("%s: frame %r of %s overlaps frame %r of %s" % (page, fname, sheet, oname, osheet))
             open_rects.append((sheet, fname, (x, y, w, h)))
+
+
+def read_font(path):
+    """(common, {id: char}, {(first, second): amount}) of a .fnt file, numbers as ints."""
+    kv = lambda line: dict(re.findall(r'(\w+)=("[^"]*"|\S+)', line))  # noqa: E731
+    ints = lambda d: {k: int(v) for k, v in d.items() if re.fullmatch(r"-?\d+", v)}  # noqa: E731
+    common, chars, kerns = {}, {}, {}
+    for line in open(path, encoding="utf-8").read().splitlines():
+        tag = line.split(" ", 1)[0]
+        if tag == "common":
+            common = ints(kv(line))
+        elif tag == "char":
+            c = ints(kv(line))
+            chars[c["id"]] = c
+        elif tag == "kerning":
+            k = ints(kv(line))
+            kerns[(k["first"], k["second"])] = k["amount"]
+    return common, chars, kerns
+
+
+# The 2x set: every picture, sheet and the font again at K pixels a design unit, the same names and
+# the same layout in design units (the game swaps a loaded page for the other set's in place). The
+# pictures of soft gradients stay 1x (the game takes them from the 1x folder); sounds and the text
+# catalogue are shared.
+K = 2
+MAX_SCALED_PAGE = 4096  # the largest texture side phones' WebGL can be relied on for
+KEPT_AT_1X = {"bg-home.png", "bg-game (1).png", "bg-game (2).png", "bg-game (3).png"}
+
+
+def check_scaled_set(assets, scaled, sheet_frames_1x):
+    if not os.path.isdir(scaled):
+        fail("no 2x set at %s" % scaled)
+        return
+    names_1x, names_2x = set(os.listdir(assets)), set(os.listdir(scaled))
+    for name in sorted(names_2x - names_1x):
+        fail("2x set: %s is not in the 1x set" % name)
+    for name in sorted(names_2x):
+        if not (name.endswith(".png") or name.endswith(".plist") or name.endswith(".fnt")):
+            fail("2x set: %s is not a picture, sheet or font (sounds and texts are shared)" % name)
+    pictures = sorted(n for n in names_1x if n.endswith(".png"))
+    for name in pictures:
+        if name not in names_2x:
+            if name not in KEPT_AT_1X:
+                fail("2x set: picture %s missing (and not one kept at 1x)" % name)
+            continue
+        (w1, h1), _ = load_image(os.path.join(assets, name))
+        (w2, h2), _ = load_image(os.path.join(scaled, name))
+        if (w2, h2) != (K * w1, K * h1):
+            fail("2x set: %s is %dx%d, not %d times the 1x %dx%d" % (name, w2, h2, K, w1, h1))
+    for name in sorted(KEPT_AT_1X & names_2x):
+        fail("2x set: %s is listed as kept at 1x but is in the set" % name)
+
+    sheet_frames_2x = check_sheets(scaled, MAX_SCALED_PAGE)
+    for sheet, frames in sheet_frames_1x.items():
+        frames_2x = sheet_frames_2x.get(sheet, {})
+        for fname in sorted(set(frames) ^ set(frames_2x)):
+            fail("2x set: %s frame %r is in one set only" % (sheet, fname))
+        for fname in sorted(set(frames) & set(frames_2x)):
+            a, b = frames[fname], frames_2x[fname]
+            for key in ("frame", "offset", "sourceColorRect", "sourceSize"):
+                one = parse_rect(a.get(key, ""))
+                if parse_rect(b.get(key, "")) != [K * v for v in one]:
+                    fail("2x set: %s frame %r %s %s is not %d times the 1x %s" % (sheet, fname, key, b.get(key), K,
+                                                                                  a.get(key)))
+
+    font = "font-normal.fnt"
+    check_font(scaled, font)
+    common1, chars1, kerns1 = read_font(os.path.join(assets, font))
+    common2, chars2, kerns2 = read_font(os.path.join(scaled, font))
+    for key in ("lineHeight", "base", "scaleW", "scaleH"):
+        if common2.get(key) != K * common1.get(key, 0):
+            fail("2x set: font %s is %s, not %d times %s" % (key, common2.get(key), K, common1.get(key)))
+    for cid in sorted(set(chars1) | set(chars2)):
+        a, b = chars1.get(cid), chars2.get(cid)
+        keys = ("x", "y", "width", "height", "xoffset", "yoffset", "xadvance")
+        if a is None or b is None or any(b[k] != K * a[k] for k in keys):
+            fail("2x set: font char %d is not %d times the 1x one" % (cid, K))
+    if kerns2 != {pair: K * amount for pair, amount in kerns1.items()}:
+        fail("2x set: font kerning is not %d times the 1x kerning" % K)
 
 
 def check_font(assets, fnt_name):
@@ -587,6 +667,7 @@ def check_picture_fit(assets, sheet_frames):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--scaled", default=None, help="the 2x set (default: the asset folder's name with -2x)")
     ap.add_argument("--list", default=os.path.join(HERE, "asset-list.txt"))
     args = ap.parse_args()
     assets = args.assets
@@ -647,6 +728,8 @@ def main():
                 sizes.setdefault(fname, (r[2], r[3]))
     check_text_fit(assets, sizes)
     check_picture_fit(assets, sheet_frames)
+    scaled = args.scaled or os.path.abspath(assets).rstrip("/") + "-2x"
+    check_scaled_set(assets, scaled, sheet_frames)
 
     total = 0
     for f in os.listdir(assets):
@@ -664,8 +747,9 @@ def main():
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
-    print("ok: %d names resolved, %d sheets, %.2f MB in total" % (n_checked, len(PLAY_SHEETS + HOME_SHEETS),
-                                                                total / 1048576.0))
+    total_2x = sum(os.path.getsize(os.path.join(scaled, f)) for f in os.listdir(scaled))
+    print("ok: %d names resolved, %d sheets, %.2f MB in total; the 2x set %.2f MB" % (
+        n_checked, len(PLAY_SHEETS + HOME_SHEETS), total / 1048576.0, total_2x / 1048576.0))
     return 0
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Regenerates every asset into a temporary folder and compares it with assets/,
-and the icons with desktop/icons/ and web/page/.
+"""Regenerates every asset into a temporary folder and compares it with assets/, the 2x set
+in assets-2x/, and the icons with desktop/icons/ and web/page/.
 
 Everything but the PNG pictures must match byte for byte. The pictures are
 compared by their pixels: same size, and each channel of each pixel within one
@@ -41,15 +41,33 @@ def compare_png(fresh, committed):
     return None
 
 
+def compare_folder(out, assets, label, faults):
+    fresh_names = set(os.listdir(out))
+    committed_names = set(n for n in os.listdir(assets) if not n.endswith(".py")) if os.path.isdir(assets) else set()
+    for name in sorted(committed_names - fresh_names):
+        faults.append(f"{label}{name}: committed but no longer generated")
+    for name in sorted(fresh_names - committed_names):
+        faults.append(f"{label}{name}: generated but not committed")
+    for name in sorted(fresh_names & committed_names):
+        fresh, committed = os.path.join(out, name), os.path.join(assets, name)
+        with open(fresh, "rb") as f, open(committed, "rb") as g:
+            if f.read() == g.read():
+                continue
+        fault = compare_png(fresh, committed) if name.endswith(".png") else "differs byte for byte"
+        if fault:
+            faults.append(f"{label}{name}: {fault}")
+    return len(fresh_names)
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-    assets = os.path.join(root, "assets")
-    with tempfile.TemporaryDirectory(prefix="coralnest-assets-") as out:
-        # The contact sheet is for looking over the art; keep it out of the source tree.
-        # The icons go to folders of their own, so nothing is written into the source tree.
-        desktop, web = out + "-desktop", out + "-web"
+    with tempfile.TemporaryDirectory(prefix="coralnest-assets-") as tmp:
+        out, out2 = os.path.join(tmp, "assets"), os.path.join(tmp, "assets-2x")
+        # The contact sheet is for looking over the art; the icons go to folders of
+        # their own: nothing is written into the source tree.
+        desktop, web = os.path.join(tmp, "desktop"), os.path.join(tmp, "web")
         subprocess.run([sys.executable, os.path.join(root, "tools", "assetgen", "generate.py"), "--out", out,
-                        "--contact", os.path.join(out, "..", os.path.basename(out) + "-contact.png"),
+                        "--out-2x", out2, "--contact", os.path.join(tmp, "contact.png"),
                         "--desktop", desktop, "--web", web],
                        check=True, stdout=subprocess.DEVNULL)
         faults = []
@@ -72,31 +90,15 @@ def main():
                 fault = compare_png(os.path.join(web, name), committed)
                 if fault:
                     faults.append(f"web/page/{name}: {fault}")
-        shutil.rmtree(desktop)
-        shutil.rmtree(web)
-        fresh_names = set(os.listdir(out))
-        committed_names = set(n for n in os.listdir(assets) if not n.endswith(".py"))
-        for name in sorted(committed_names - fresh_names):
-            faults.append(f"{name}: committed but no longer generated")
-        for name in sorted(fresh_names - committed_names):
-            faults.append(f"{name}: generated but not committed")
-        for name in sorted(fresh_names & committed_names):
-            fresh, committed = os.path.join(out, name), os.path.join(assets, name)
-            with open(fresh, "rb") as f, open(committed, "rb") as g:
-                if f.read() == g.read():
-                    continue
-            fault = compare_png(fresh, committed) if name.endswith(".png") else "differs byte for byte"
-            if fault:
-                faults.append(f"{name}: {fault}")
-        contact = os.path.join(out, "..", os.path.basename(out) + "-contact.png")
-        if os.path.exists(contact):
-            os.remove(contact)
+        count = compare_folder(out, os.path.join(root, "assets"), "", faults)
+        count += compare_folder(out2, os.path.join(root, "assets-2x"), "assets-2x/", faults)
     for fault in faults:
         print("check-drift: " + fault)
     if faults:
-        print("check-drift: assets/ is not what tools/assetgen makes; run it and commit the output", file=sys.stderr)
+        print("check-drift: assets/ or assets-2x/ is not what tools/assetgen makes; run it and commit the output",
+              file=sys.stderr)
         return 1
-    print(f"check-drift: the {len(fresh_names)} generated assets match assets/, and the icons theirs")
+    print(f"check-drift: the {count} generated assets match assets/ and assets-2x/, and the icons theirs")
     return 0
 
 

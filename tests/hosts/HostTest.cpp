@@ -144,6 +144,7 @@ TEST(Host, BadArgumentsExitNonZeroNamingTheProblem) {
         {{"--date", "1/13/2020"}, "--date"},
         {{"--date", "2020-01-05"}, "--date"},
         {{"--start", "shop"}, "--start"},
+        {{"--scale", "3"}, "--scale"},
         {{"--bogus"}, "--bogus"},
         {{"play"}, "play"},
         {{"--headless=yes"}, "--headless"},
@@ -368,3 +369,32 @@ TEST(Host, DesktopWindowUnderXvfb) {
 }
 
 }  // namespace
+
+TEST(Host, TheDrawableSizeChoosesTheArtSetAndScaleForcesOne) {
+    struct Case {
+        std::vector<std::string> args;
+        bool twice;  // drawn with the 2x set
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "1000x600"}, false},  // 1.25 pixels a design unit
+        {{"--size", "1200x720"}, true},
+        {{"--size", "1200x720", "--scale", "1"}, false},
+        {{"--size", "400x240", "--scale", "2"}, true},
+    };
+    std::map<std::string, std::string> hashBySet;  // size and set -> frame hash
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--frames",     "3",          "--seed",
+                                         "5",          "--frame-hash", "--data-dir", dir.file("data")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = runGame(args);
+        const std::string what = c.args[1] + (c.args.size() > 2 ? " --scale " + c.args[3] : "");
+        EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err;
+        EXPECT_EQ(contains(r.err, "content scale: the 2x set"), c.twice) << what << ": " << r.err;
+        const std::size_t at = r.out.find("frame-hash: ");
+        ASSERT_NE(at, std::string::npos) << what;
+        hashBySet[c.args[1] + (c.twice ? " 2x" : " 1x")] = r.out.substr(at, r.out.find('\n', at) - at);
+    }
+    // The same size drawn from the other set: other pixels.
+    EXPECT_NE(hashBySet["1200x720 2x"], hashBySet["1200x720 1x"]);
+}

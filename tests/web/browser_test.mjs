@@ -15,7 +15,8 @@
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
 // sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
 // loading bar), two tabs on one profile, the full-screen button off the picture, Save a copy / Load a
-// copy (a desktop-made copy loads, a hostile file is refused), no page errors. Times
+// copy (a desktop-made copy loads, a hostile file is refused), the art set a pixel ratio of 1, 2 and 3
+// fetches and draws (and a change of ratio), no page errors. Times
 // are printed, never checked (bench/web_bench.mjs measures them).
 import fs from "node:fs";
 import os from "node:os";
@@ -519,6 +520,37 @@ try {
       await shot("shop");
     } else {
       await shot("hint");
+    }
+    await page.close();
+  }
+
+  // The art set: a page fetches only the pack of the set its screen asks for (2x above 1.25
+  // pixels a design unit), and the other one when the screen changes to it.
+  for (const [ratio, set] of [[1, 1], [2, 2], [3, 2]]) {
+    page = await openPage(browser, { width: 800, height: 480, deviceScaleFactor: ratio, hasTouch: true }, pageErrors);
+    const packs = [];
+    const log = [];
+    page.on("request", (request) => {
+      const m = /art-(\d)x\.pack/.exec(request.url());
+      if (m) packs.push(Number(m[1]));
+    });
+    page.on("console", (message) => log.push(message.text()));
+    await page.goto(url);
+    await menuIn(page);
+    const shot = await canvasPicture(page, "art-ratio-" + ratio);
+    check(JSON.stringify(packs) === JSON.stringify([set]) &&
+          log.some((l) => l.includes("content scale: the 2x set")) === (set === 2),
+          "pixel ratio " + ratio + ": the " + set + "x art set, fetched alone (" + shot.width + "x" + shot.height + ")",
+          "packs " + JSON.stringify(packs) + "; " + log.filter((l) => l.includes("content scale")).join(" | "));
+    if (ratio === 1) {
+      // The pixel ratio goes up (a zoom, another screen): the 2x pack comes and the game takes it.
+      await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 2, hasTouch: true });
+      await waitFor(page, () => (window.coralnest.artSets || []).includes(2), "the 2x art").catch(() => {});
+      await sleep(500);
+      const sharper = await canvasPicture(page, "art-ratio-1-then-2");
+      check(JSON.stringify(packs) === JSON.stringify([1, 2]) && log.some((l) => l.includes("content scale: the 2x set")),
+            "pixel ratio 1 then 2: the 2x pack is fetched then and drawn (" + sharper.width + "x" + sharper.height + ")",
+            "packs " + JSON.stringify(packs) + "; " + log.filter((l) => l.includes("content scale")).join(" | "));
     }
     await page.close();
   }

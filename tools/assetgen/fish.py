@@ -9,7 +9,7 @@ import math
 import cairo
 import numpy as np
 
-from gfx import (SS, C, Canvas, circle, darken, ellipse, hi_to_image, hi_to_surface, lighten, lin,
+from gfx import (C, Canvas, circle, darken, ellipse, hi_to_image, hi_to_surface, lighten, lin,
                  mix, rad, smooth_closed, smooth_open, src, star_path)
 import icons
 
@@ -962,7 +962,7 @@ BEND = {
 }
 
 
-def bend(arr, W, t, amp, waves, head, ss=SS):
+def bend(arr, W, t, amp, waves, head, ss):
     """Shift every pixel column vertically along a travelling wave (tail moves most)."""
     Hs, Ws = arr.shape[:2]
     x = (np.arange(Ws) + 0.5) / ss
@@ -991,7 +991,7 @@ def swim_hi(kind, t, puff=0.0):
     else:
         DRAW[kind](cv.ctx, W, H, t)
     amp, waves, head = BEND[kind]
-    return bend(cv.hi(), W, t, amp, waves, head)
+    return bend(cv.hi(), W, t, amp, waves, head, cv.px)
 
 
 def frames(kind):
@@ -1023,7 +1023,7 @@ def dying_frame(kind, j, n):
     ctx.rotate(ang)
     ctx.scale(sc, sc * sy)
     ctx.translate(-W / 2, -H / 2)
-    ctx.scale(1.0 / SS, 1.0 / SS)
+    ctx.scale(1.0 / cv.px, 1.0 / cv.px)
     ctx.set_source_surface(surf, 0, 0)
     ctx.get_source().set_filter(cairo.FILTER_BEST)
     pat = ctx.get_source()

@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 
 import appicon  # noqa: E402
 import bmfont  # noqa: E402
+import gfx  # noqa: E402
 import dialogs  # noqa: E402
 import fish  # noqa: E402
 import guns  # noqa: E402
@@ -254,7 +255,7 @@ def build_frames():
         S["fish-list1"][name] = G.pop(name)
     # The flying coins' star trails are drawn among the fish too; the loose star.png stays for
     # the home menu's sparkles.
-    S["fish-list1"]["star.png"] = sheets.extrude(hud.star_png())
+    S["fish-list1"]["star.png"] = sheets.extrude(hud.star_png(), gfx.K)
     return S
 
 
@@ -262,21 +263,32 @@ def save_png(img, path):
     img.save(path, format="PNG", optimize=False, compress_level=9)
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default="assets", help="output folder (flat)")
-    ap.add_argument("--desktop", default=os.path.join(HERE, "..", "..", "desktop"),
-                    help="folder of the desktop install's files (icons go to icons/<size>/)")
-    ap.add_argument("--web", default=os.path.join(HERE, "..", "..", "web", "page"),
-                    help="folder of the site's page files (its icons go there)")
-    ap.add_argument("--contact", default=os.path.join(HERE, "contact-sheet.png"), help="contact sheet path")
-    args = ap.parse_args()
-    out = args.out
-    os.makedirs(out, exist_ok=True)
+# The second set, drawn again at twice the design size for screens that show the design area
+# larger. Pictures of soft gradients gain nothing visible from it and would take four times the
+# memory and download: those stay in the 1x set only, and the game takes them from there.
+SCALED_SET = 2
+KEPT_AT_1X = {"bg-home.png", "bg-game (1).png", "bg-game (2).png", "bg-game (3).png"}
 
-    S = build_frames()
-    log("packing ...")
+
+class Box:
+    """Stands in for a picture in the packer: its size in design units."""
+
+    def __init__(self, size):
+        self.size = size
+
+
+def scaled(rect, k):
+    return tuple(v * k for v in rect)
+
+
+def write_set(S, out, k, trims_1x=None):
+    """Packs and writes the sheets, loose pictures and the font of one set (k pixels a design unit).
+
+    Both sets share one layout in design units: the packer places the frames by their design size
+    and a k-times set multiplies every position, so a frame's rectangle, offset and trim (taken from
+    the 1x set) are the same in design units in both. Returns the trims, sheet -> name -> rect."""
     report = []
+    all_trims = {}
     done_pages = set()
     for name in PLAY_SHEETS + HOME_SHEETS:
         page_name = page_of(name)
@@ -284,18 +296,27 @@ def main():
             continue
         done_pages.add(page_name)
         members = SHARED_PAGES.get(page_name, [name])
+        boxes = {m: {n: Box(gfx.lsize(img)) for n, img in S[m].items()} for m in members}
         if len(members) > 1:
-            size, placed_by_sheet = sheets.pack_shared({m: S[m] for m in members}, SHARED_STEP, EXTRUDED)
+            size, placed_by_sheet = sheets.pack_shared(boxes, SHARED_STEP, EXTRUDED)
         else:
-            size, placed = sheets.pack(S[name])
+            size, placed = sheets.pack(boxes[name])
             placed_by_sheet = {name: placed}
+        size = scaled(size, k)
+        placed_by_sheet = {m: {n: scaled(r, k) for n, r in p.items()} for m, p in placed_by_sheet.items()}
         page = sheets.page_image(size, {(m, n): img for m in members for n, img in S[m].items()},
-                                 {(m, n): r for m in members for n, r in placed_by_sheet[m].items()})
+                                 {(m, n): r for m in members for n, r in placed_by_sheet[m].items()}, k)
         save_png(page, os.path.join(out, page_name))
         for m in members:
             with open(os.path.join(out, m + ".plist"), "w", encoding="utf-8", newline="\n") as f:
-                listed = {n: sheets.inner(r) if n in EXTRUDED else r for n, r in placed_by_sheet[m].items()}
-                trimmed = sheets.trims(page, listed, [n for n in listed if TRIMMED.match(n)])
+                listed = {n: sheets.inner(r, k) if n in EXTRUDED else r for n, r in placed_by_sheet[m].items()}
+                names = [n for n in listed if TRIMMED.match(n)]
+                if trims_1x is None:
+                    trimmed = sheets.trims(page, listed, names)
+                else:
+                    trimmed = {n: scaled(r, k) for n, r in trims_1x[m].items()}
+                    sheets.check_trims(page, listed, trimmed, m)
+                all_trims[m] = trimmed
                 f.write(sheets.plist_text(page_name, size, listed, trimmed))
             report.append((m, size, len(S[m])))
             log("  %-12s %4dx%-4d %3d frames on %s" % (m, size[0], size[1], len(S[m]), page_name))
@@ -306,20 +327,46 @@ def main():
 
     log("loose pictures ...")
     loose = {
-        "bg-home.png": scenery.bg_home(),
-        "bg-game (1).png": scenery.bg_game(1),
-        "bg-game (2).png": scenery.bg_game(2),
-        "bg-game (3).png": scenery.bg_game(3),
-        "star.png": hud.star_png(),
+        "bg-home.png": scenery.bg_home,
+        "bg-game (1).png": lambda: scenery.bg_game(1),
+        "bg-game (2).png": lambda: scenery.bg_game(2),
+        "bg-game (3).png": lambda: scenery.bg_game(3),
+        "star.png": hud.star_png,
     }
-    for n, img in loose.items():
+    drawn = {}
+    for n, draw in loose.items():
+        if k != 1 and n in KEPT_AT_1X:
+            continue
+        img = drawn[n] = draw()
         save_png(img if n == "star.png" else img.convert("RGB"), os.path.join(out, n))
 
     log("font ...")
-    fnt, page = bmfont.build()
+    fnt, font_page = bmfont.build(k=k)
     with open(os.path.join(out, "font-normal.fnt"), "w", encoding="utf-8", newline="\n") as f:
         f.write(fnt)
-    save_png(page, os.path.join(out, "font-normal.png"))
+    save_png(font_page, os.path.join(out, "font-normal.png"))
+    return all_trims, drawn, font_page
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default="assets", help="output folder (flat)")
+    ap.add_argument("--out-2x", default=None,
+                    help="output folder of the 2x set (default: --out with -2x; 'none' skips it)")
+    ap.add_argument("--desktop", default=os.path.join(HERE, "..", "..", "desktop"),
+                    help="folder of the desktop install's files (icons go to icons/<size>/)")
+    ap.add_argument("--web", default=os.path.join(HERE, "..", "..", "web", "page"),
+                    help="folder of the site's page files (its icons go there)")
+    ap.add_argument("--contact", default=os.path.join(HERE, "contact-sheet.png"), help="contact sheet path")
+    args = ap.parse_args()
+    out = args.out
+    out2 = args.out_2x or os.path.abspath(out).rstrip("/") + "-%dx" % SCALED_SET
+    os.makedirs(out, exist_ok=True)
+
+    gfx.set_scale(1)
+    S = build_frames()
+    log("packing ...")
+    trims, loose, page = write_set(S, out, 1)
 
     log("text catalogue ...")
     with open(os.path.join(out, "string.xml"), "w", encoding="utf-8", newline="\n") as f:
@@ -352,6 +399,18 @@ def main():
     sheets.contact_sheet(sections).save(args.contact, format="PNG", optimize=False, compress_level=9)
     total = sum(os.path.getsize(os.path.join(out, f)) for f in os.listdir(out))
     log("done: %d files, %.2f MB" % (len(os.listdir(out)), total / 1e6))
+
+    if args.out_2x == "none":
+        return
+    del S
+    log("the %dx set ..." % SCALED_SET)
+    os.makedirs(out2, exist_ok=True)
+    gfx.set_scale(SCALED_SET)
+    S2 = build_frames()
+    log("packing ...")
+    write_set(S2, out2, SCALED_SET, trims)
+    total = sum(os.path.getsize(os.path.join(out2, f)) for f in os.listdir(out2))
+    log("done: %d files, %.2f MB" % (len(os.listdir(out2)), total / 1e6))
 
 
 def natural(s):

@@ -13,6 +13,19 @@ from PIL import Image
 
 SS = 2  # supersampling factor
 FONT = "DejaVu Sans"
+# Pixels per design unit of the set being drawn (set_scale). Every picture is laid out in design
+# units; only the pixels under them multiply, so both sets come from the same drawing code.
+K = 1
+
+
+def set_scale(k):
+    global K
+    K = int(k)
+
+
+def lsize(img):
+    """A picture's size in design units."""
+    return img.size[0] // K, img.size[1] // K
 
 
 # ---------------------------------------------------------------- colours
@@ -46,13 +59,15 @@ def src(ctx, c, a=1.0):
 
 # ---------------------------------------------------------------- canvas
 class Canvas:
-    """A cairo surface drawn in logical pixels, SS times finer underneath."""
+    """A cairo surface drawn in design units; underneath, px = K * ss pixels a unit (ss for
+    supersampling, K for the set)."""
 
     def __init__(self, w, h, ss=SS):
         self.w, self.h, self.ss = int(w), int(h), ss
-        self.surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w * ss, self.h * ss)
+        self.px = px = ss * K
+        self.surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w * px, self.h * px)
         self.ctx = cairo.Context(self.surf)
-        self.ctx.scale(ss, ss)
+        self.ctx.scale(px, px)
         self.ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         self.ctx.set_line_cap(cairo.LINE_CAP_ROUND)
 
@@ -60,8 +75,8 @@ class Canvas:
         """Premultiplied float RGBA array at full (supersampled) resolution."""
         self.surf.flush()
         stride = self.surf.get_stride()
-        a = np.frombuffer(self.surf.get_data(), np.uint8).reshape(self.h * self.ss, stride // 4, 4)
-        a = a[:, : self.w * self.ss, :].astype(np.float64)
+        a = np.frombuffer(self.surf.get_data(), np.uint8).reshape(self.h * self.px, stride // 4, 4)
+        a = a[:, : self.w * self.px, :].astype(np.float64)
         return a[..., [2, 1, 0, 3]].copy()
 
     def image(self):
@@ -69,6 +84,7 @@ class Canvas:
 
 
 def hi_to_image(arr, ss=SS):
+    """Box-filters a supersampled array (ss pixels a picture pixel) down."""
     h, w = arr.shape[0] // ss, arr.shape[1] // ss
     if ss > 1:
         arr = arr[: h * ss, : w * ss].reshape(h, ss, w, ss, 4).mean(axis=(1, 3))
@@ -113,11 +129,11 @@ def render(w, h, fn, ss=SS):
 
 
 def paint_image(ctx, img, x, y, w=None, h=None, alpha=1.0):
-    """Paint a PIL image (straight RGBA) at x, y scaled to w x h logical px."""
+    """Paint a PIL image (straight RGBA) at x, y scaled to w x h design units."""
     surf = image_to_surface(img)
     iw, ih = img.size
-    w = iw if w is None else w
-    h = ih if h is None else h
+    w = iw / K if w is None else w
+    h = ih / K if h is None else h
     ctx.save()
     ctx.translate(x, y)
     ctx.scale(w / iw, h / ih)
@@ -265,9 +281,28 @@ def font(ctx, size, bold=True, face=FONT):
     ctx.set_font_size(size)
 
 
+_MEASURE = []
+
+
+def extents(ctx, txt):
+    """ctx.text_extents(txt) as the 1x set measures it. Cairo rounds text metrics in device pixels,
+    so the same text measures a little apart at another scale; sizes, fits and placements taken
+    from it must be the same in both sets."""
+    if K == 1:
+        return ctx.text_extents(txt)
+    if not _MEASURE:
+        _MEASURE.append(cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1)))
+    m, mc = ctx.get_matrix(), _MEASURE[0]
+    mc.set_matrix(cairo.Matrix(m.xx / K, m.yx / K, m.xy / K, m.yy / K, m.x0 / K, m.y0 / K))
+    mc.set_font_face(ctx.get_font_face())
+    mc.set_font_matrix(ctx.get_font_matrix())
+    mc.set_font_options(ctx.get_font_options())
+    return mc.text_extents(txt)
+
+
 def text_size(ctx, txt, size, bold=True):
     font(ctx, size, bold)
-    e = ctx.text_extents(txt)
+    e = extents(ctx, txt)
     return e.width, e.height
 
 
@@ -282,7 +317,7 @@ def fit_size(ctx, txt, size, max_w, bold=True):
 
 def text_path_centered(ctx, txt, size, cx, cy, bold=True, align="center"):
     font(ctx, size, bold)
-    e = ctx.text_extents(txt)
+    e = extents(ctx, txt)
     if align == "center":
         x = cx - e.width / 2 - e.x_bearing
     elif align == "left":

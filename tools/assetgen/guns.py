@@ -3,7 +3,7 @@ import math
 
 import numpy as np
 
-from gfx import (C, Canvas, circle, darken, ellipse, fancy_text, fill_stroke, glossy_rrect, greyscale, lighten,
+from gfx import (C, Canvas, lsize, circle, darken, ellipse, fancy_text, fill_stroke, glossy_rrect, greyscale, lighten,
                  lin, mix, paint_image, rad, render, rrect, src, star_path)
 import icons
 
@@ -271,8 +271,8 @@ def gun_composite(i, scale=1.0, rot=0.0):
     """Body with its barrel, as the gun sits in play (for shop tiles)."""
     b = body_image(i)
     br = barrel_image(i)
-    w, h = b.size
-    bw, bh = br.size
+    w, h = lsize(b)
+    bw, bh = lsize(br)
     tot_h = h + bh - 2
     W = max(w, bw)
 
@@ -288,7 +288,7 @@ SHOP_TILE = (80, 56)
 def shop_tile(i, locked=False):
     w, h = SHOP_TILE
     comp = gun_composite(i)
-    cw, ch = comp.size
+    cw, ch = lsize(comp)
 
     def fn(ctx):
         base = "#2a6fa8" if not locked else "#4a5560"

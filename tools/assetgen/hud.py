@@ -3,7 +3,7 @@ import math
 
 import numpy as np
 
-from gfx import (C, Canvas, bubble_dots, circle, darken, ellipse, fancy_text, fill_stroke, font, glossy_circle,
+from gfx import (C, Canvas, extents, bubble_dots, circle, darken, ellipse, fancy_text, fill_stroke, font, glossy_circle,
                  glossy_rrect, gloss, lighten, lin, mix, paint_image, plain_text, pressed, rad, render, rrect, src,
                  star_path, smooth_closed, text_path_centered, tint_image)
 import icons
@@ -28,8 +28,8 @@ def digit(style, ch):
     h, fs, top, bot, outline, ow, squeeze = DIGIT_STYLES[style]
     cv = Canvas(4, 4)
     font(cv.ctx, fs, True)
-    e = cv.ctx.text_extents("0" if ch.isdigit() else ch)
-    ew = cv.ctx.text_extents(ch)
+    e = extents(cv.ctx, "0" if ch.isdigit() else ch)
+    ew = extents(cv.ctx, ch)
     ink = max(e.width, ew.width) * squeeze
     pad = 3 if squeeze == 1.0 else 1
     if ch == "1":

@@ -3,7 +3,7 @@ import math
 
 import numpy as np
 
-from gfx import (C, bubble_dots, circle, darken, ellipse, fancy_text, font, glossy_circle, glossy_rrect, lighten,
+from gfx import (C, bubble_dots, extents, lsize, circle, darken, ellipse, fancy_text, font, glossy_circle, glossy_rrect, lighten,
                  lin, mix, paint_image, plain_text, pressed, rad, render, rrect, src, star_path, smooth_closed,
                  smooth_open, text_path_centered)
 import icons
@@ -357,7 +357,7 @@ def logo():
         ctx.fill()
         size = 70
         font(ctx, size, True)
-        widths = [ctx.text_extents(ch).x_advance for ch in txt]
+        widths = [extents(ctx, ch).x_advance for ch in txt]
         total = sum(widths) * 0.92
         x = w / 2 - total / 2
         letters = []
@@ -373,7 +373,7 @@ def logo():
                 ctx.translate(lx + widths[i] * 0.46, ly)
                 ctx.rotate(ang)
                 font(ctx, size, True)
-                e = ctx.text_extents(ch)
+                e = extents(ctx, ch)
                 ctx.move_to(-e.x_advance / 2, 0)
                 ctx.text_path(ch)
                 if pass_ == 0:
@@ -516,7 +516,7 @@ def button_diary():
 
 
 def diary_page(portraits):
-    pw, ph = next(iter(portraits.values())).size
+    pw, ph = lsize(next(iter(portraits.values())))
     count_w = 5 * hud.MONEY_DIGIT_MAX_W
     rows_bottom = 120 + 4 * ph + ph / 2
 

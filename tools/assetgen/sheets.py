@@ -16,9 +16,11 @@ def touches_white_block(rect, W, H):
     return x + w + PAD > W - WHITE_BLOCK and y + h + PAD > H - WHITE_BLOCK
 
 
-def add_white_block(page):
+def add_white_block(page, k=1):
+    """The block at k pixels a design unit (k times the side)."""
     W, H = page.size
-    page.paste((255, 255, 255, 255), (W - WHITE_BLOCK, H - WHITE_BLOCK, W, H))
+    side = WHITE_BLOCK * k
+    page.paste((255, 255, 255, 255), (W - side, H - side, W, H))
 
 
 def _shelf(items, W, H):
@@ -81,11 +83,13 @@ def pack_shared(sheet_frames, step, last=()):
     return size, out
 
 
-def page_image(size, frames, placed):
+def page_image(size, frames, placed, k=1):
     page = Image.new("RGBA", size, (0, 0, 0, 0))
     for name, (x, y, w, h) in placed.items():
+        if frames[name].size != (w, h):
+            raise RuntimeError("frame %s is %dx%d pixels, its place %dx%d" % (name, *frames[name].size, w, h))
         page.paste(frames[name], (x, y))
-    add_white_block(page)
+    add_white_block(page, k)
     return page
 
 
@@ -93,15 +97,15 @@ def xml_escape(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-def extrude(img):
-    """The picture with a one-pixel copy of its edge around it (see EXTRUDED in generate.py)."""
-    return Image.fromarray(np.pad(np.asarray(img.convert("RGBA")), ((1, 1), (1, 1), (0, 0)), mode="edge"), "RGBA")
+def extrude(img, k=1):
+    """The picture with a one-unit (k-pixel) copy of its edge around it (see EXTRUDED in generate.py)."""
+    return Image.fromarray(np.pad(np.asarray(img.convert("RGBA")), ((k, k), (k, k), (0, 0)), mode="edge"), "RGBA")
 
 
-def inner(rect):
+def inner(rect, k=1):
     """The rectangle of an extruded picture without its copied edge."""
     x, y, w, h = rect
-    return (x + 1, y + 1, w - 2, h - 2)
+    return (x + k, y + k, w - 2 * k, h - 2 * k)
 
 
 def trims(page, placed, names):
@@ -130,6 +134,17 @@ def trims(page, placed, names):
         if (x1 - x0, y1 - y0) != (w, h):
             out[name] = (x0, y0, x1 - x0, y1 - y0)
     return out
+
+
+def check_trims(page, placed, trimmed, sheet):
+    """Trims taken over from the 1x set must still hold every visible pixel of this page's frames."""
+    alpha = np.asarray(page.convert("RGBA"))[:, :, 3]
+    for name, (tx, ty, tw, th) in trimmed.items():
+        x, y, w, h = placed[name]
+        a = alpha[y:y + h, x:x + w].copy()
+        a[ty:ty + th, tx:tx + tw] = 0
+        if a.any():
+            raise RuntimeError("%s / %s: %d visible pixels outside its 1x trim" % (sheet, name, np.count_nonzero(a)))
 
 
 def plist_text(png_name, size, placed, trimmed=None):

@@ -1,13 +1,18 @@
-// What the page calls: its visibility, the back gesture, the saved game as
-// text for tests and tools (window.coralnest.storeDump()), and the settings
-// panel's copies of the progress (a download and a file picker).
+// What the page calls: its visibility, the back gesture, the art set it has
+// fetched, the saved game as text for tests and tools
+// (window.coralnest.storeDump()), and the settings panel's copies of the
+// progress (a download and a file picker).
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
 
+#include "engine/ContentScale.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "hosts/Game.h"
+#include "hosts/Paths.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
 #include "play/ProgressCopy.h"
@@ -126,4 +131,27 @@ EMSCRIPTEN_KEEPALIVE const char* coralnest_store_dump() {
     return text.c_str();
 }
 
+// The page has put another art set into the file system (the screen asked for it): the game
+// takes it when the drawable still asks for it.
+EMSCRIPTEN_KEEPALIVE void coralnest_art_ready(int scale) {
+    eng::ContentScale& contentScale = eng::ContentScale::instance();
+    if (!web::artSetPresent(scale)) {
+        eng::logLine("host", "the %dx art set is not in the file system", scale);
+        return;
+    }
+    contentScale.setReady(scale, true);
+    contentScale.refresh();
+}
+
 }  // extern "C"
+
+namespace web {
+
+bool artSetPresent(int scale) {
+    // The font is in every art set and in nothing else.
+    const std::string folder = scale == 1 ? std::string(kAssetsDir) : host::scaledAssetsDirFor(kAssetsDir);
+    struct stat st {};
+    return ::stat((folder + "/font-normal.fnt").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace web

@@ -26,6 +26,9 @@ void registerBench(const char* name, BeforeStep hook);
 // Runs benchmark `name`'s hook from now on; false when this build has none of that name.
 bool startBench(const std::string& name);
 
+// Whether the page has put the art set of that scale (1 or 2) into the file system.
+bool artSetPresent(int scale);
+
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ContentScale.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "hosts/Game.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
     }
     options.dataDir = web::kDataDir;
     options.assetsDir = web::kAssetsDir;
+    // The page fetches the art set the screen asks for and the other one only when the screen
+    // changes to it (coralnest_art_ready); the sounds and texts are always there.
+    eng::ContentScale& scale = eng::ContentScale::instance();
+    scale.setReady(1, web::artSetPresent(1));
+    scale.setReady(eng::ContentScale::kScaledSet, web::artSetPresent(eng::ContentScale::kScaledSet));
 
     // Frames run after main has returned, so the game outlives it.
     static host::RunContext game;

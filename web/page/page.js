@@ -82,7 +82,7 @@
   }
 
   // ---- options from the URL: ?seed=7&date=1/5/2026&start=play&sandbox-store=1&mute=1
-  const VALUE_OPTIONS = ["seed", "date", "start"];
+  const VALUE_OPTIONS = ["seed", "date", "start", "scale"];
   const FLAG_OPTIONS = ["sandbox-store", "mute", "autoplay"];
   function gameArguments() {
     const args = [];
@@ -101,11 +101,67 @@
     return args;
   }
 
+  // ---- the art set: the pictures come in two sets, 1x and 2x (the design area drawn at twice
+  // its size), each in a pack of its own; only the one the screen asks for is fetched, the other
+  // when the screen changes to it (a zoom, another pixel ratio). The game chooses the same way:
+  // 2x above 1.25 pixels a design unit (engine/ContentScale.h).
+  const DESIGN_W = 800, DESIGN_H = 480, SCALED_ABOVE = 1.25;
+  const artBytes = { 1: build.art1xBytes, 2: build.art2xBytes };
+  const artUrl = (set) => "art-" + set + "x.pack?v=" + build.id;
+  const artHere = {}; // set -> true once its files are in the game's file system
+  function forcedSet() {
+    const value = new URLSearchParams(location.search).get("scale");
+    return value === "1" || value === "2" ? Number(value) : 0;
+  }
+  function wantedSet() {
+    if (forcedSet()) return forcedSet();
+    // The canvas shows the whole design area as large as the window allows, at the pixel ratio.
+    const perUnit = Math.min(window.innerWidth / DESIGN_W, window.innerHeight / DESIGN_H) *
+                    (window.devicePixelRatio || 1);
+    return perUnit > SCALED_ABOVE ? 2 : 1;
+  }
+  // Writes a pack's files (see tools/web/pack-art.py) into the file system.
+  function installArt(buffer) {
+    const bytes = new Uint8Array(buffer);
+    const headLength = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headLength)));
+    let at = 4 + headLength;
+    for (const [path, size] of index) {
+      Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      Module.FS.writeFile(path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+  let fetchingArt = null;
+  // The screen now asks for a set that is not here: fetch it (kept for offline play), put it in
+  // and tell the game, which takes it if the screen still asks for it.
+  function artForScreen() {
+    const set = wantedSet();
+    if (!api.started || artHere[set] || fetchingArt) return;
+    fetchingArt = fetch(artUrl(set)).then((response) => {
+      if (!response.ok) throw new Error(artUrl(set) + ": HTTP " + response.status);
+      return response.arrayBuffer();
+    }).then((buffer) => {
+      installArt(buffer.slice(0));
+      artHere[set] = true;
+      api.artSets = Object.keys(artHere).map(Number);
+      Module._coralnest_art_ready(set);
+      return keepForOffline(artUrl(set), buffer);
+    }).catch((error) => console.warn("coralnest: the " + set + "x art is not here: " + error))
+      .finally(() => {
+        fetchingArt = null;
+        artForScreen();
+      });
+  }
+  window.addEventListener("resize", artForScreen);
+
   // ---- downloads with progress
-  const loaded = { wasm: 0, data: 0 };
+  const loaded = { wasm: 0, data: 0, art: 0 };
+  let startSet = wantedSet();
   function showProgress() {
-    const total = build.wasmBytes + build.dataBytes;
-    const fraction = Math.min(1, (loaded.wasm + loaded.data) / total);
+    // What this visit fetches: the game, the shared assets and one art set.
+    const total = build.wasmBytes + build.dataBytes + artBytes[startSet];
+    const fraction = Math.min(1, (loaded.wasm + loaded.data + loaded.art) / total);
     barFill.style.width = (fraction * 100).toFixed(1) + "%";
     loadingText.textContent = "Loading " + Math.round(fraction * 100) + "%";
   }
@@ -450,15 +506,24 @@
     // The wasm compiles while the assets are still coming.
     const wasmBytes = download(wasmUrl, "wasm");
     const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
-    const [wasm, data, wasmModule] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled]);
+    // Offline with only the other set kept, that one starts the game.
+    const art = download(artUrl(startSet), "art").catch(() => {
+      startSet = startSet === 1 ? 2 : 1;
+      return download(artUrl(startSet), "art");
+    });
+    const [wasm, data, wasmModule, artPack] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled, art]);
     api.timings.downloaded = performance.now();
+    api.artSets = [startSet];
+    api.artBytes = artPack.byteLength;
     loadingText.textContent = "Starting…";
     // The service worker and both files in the offline cache come once the
     // game shows its first frame: writing 8 MB meanwhile would slow the start.
     const wasmCopy = wasm.slice(0);
     const dataCopy = data.slice(0);
+    const artCopy = artPack.slice(0);
     afterFirstFrame = () => {
-      const cached = Promise.all([keepForOffline(wasmUrl, wasmCopy), keepForOffline(dataUrl, dataCopy)]);
+      const cached = Promise.all([keepForOffline(wasmUrl, wasmCopy), keepForOffline(dataUrl, dataCopy),
+                                  keepForOffline(artUrl(startSet), artCopy)]);
       Promise.all([registerServiceWorker(), cached]).then(([worker]) => { api.offlineReady = worker; },
         (error) => console.warn("coralnest: not cached for offline play: " + error));
     };
@@ -472,12 +537,16 @@
         return {};
       },
       getPreloadedPackage: () => data,
-      preRun: [mountSaves],
+      preRun: [() => {
+        installArt(artPack);
+        artHere[startSet] = true;
+      }, mountSaves],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       onRuntimeInitialized: () => {
         api.started = true;
         api.timings.wasmReady = performance.now();
+        artForScreen();
       },
       onFrameDrawn: (frames) => {
         api.frames = frames;
