@@ -4,8 +4,8 @@ in assets-2x/, and the icons with desktop/icons/ and web/page/.
 
 Everything but the PNG pictures must match byte for byte. The pictures are
 compared by their pixels: same size, and each channel of each pixel within one
-level of the committed one, at most 16 pixels per picture. The tolerance is for
-cairo's rasteriser (pixman), which picks its SIMD path by CPU and rounds a few
+level of the committed one, at most 16 pixels per picture (16 per megapixel on
+pages larger than that). The tolerance is for cairo's rasteriser (pixman), which picks its SIMD path by CPU and rounds a few
 antialiased edge pixels one level apart on different machines; a real change to
 the art moves far more pixels, or by more than one level.
 
@@ -34,8 +34,10 @@ def compare_png(fresh, committed):
     delta = numpy.abs(pa - pb)
     worst = int(delta.max())
     moved = int(numpy.count_nonzero(delta.max(axis=2)))
-    if worst > MAX_LEVELS or moved > MAX_PIXELS:
-        return f"{moved} pixels differ, by up to {worst} levels (allowed: {MAX_PIXELS} by {MAX_LEVELS})"
+    # The same share of a larger page: a 2x page has four times the edges to round.
+    allowed = max(MAX_PIXELS, MAX_PIXELS * a.size[0] * a.size[1] // (1024 * 1024))
+    if worst > MAX_LEVELS or moved > allowed:
+        return f"{moved} pixels differ, by up to {worst} levels (allowed: {allowed} by {MAX_LEVELS})"
     if moved:
         print(f"check-drift: {os.path.basename(committed)}: {moved} pixels one level apart (within tolerance)")
     return None
