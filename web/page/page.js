@@ -154,6 +154,18 @@
       });
   }
   window.addEventListener("resize", artForScreen);
+  // A change of the pixel ratio alone (the window moved to another screen) need not come with a
+  // resize event in every browser: a media query on the current ratio tells, and a resize event
+  // of our own lets the game (its drawable) and the art follow it.
+  function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    query.addEventListener("change", () => {
+      window.dispatchEvent(new Event("resize"));
+      watchPixelRatio();
+    }, { once: true });
+  }
+  watchPixelRatio();
 
   // ---- downloads with progress
   const loaded = { wasm: 0, data: 0, art: 0 };
