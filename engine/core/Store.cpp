@@ -302,11 +302,9 @@ private:
 // Opens and checks a store file; on success `out` is a connection ready for use.
 Opened connect(const std::string& path, sqlite3*& out, std::string& why) { return Connector(path, why).run(out); }
 
-// Writes rows into a store connection in one transaction.
-bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& why) {
-    if (rows.empty()) return true;
-    sqlite3_stmt* s = nullptr;
-    bool ok = quietExec(db, "BEGIN IMMEDIATE") && sqlite3_prepare_v2(db, kUpsertSql, -1, &s, nullptr) == SQLITE_OK;
+// Runs the upsert statement `s` for each row; false at the first that does not land.
+bool upsertRows(sqlite3_stmt* s, const std::vector<StoreEntry>& rows) {
+    bool ok = true;
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
         sqlite3_reset(s);
         bindText(s, 1, rows[i].key);
@@ -314,6 +312,17 @@ bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& wh
         bindText(s, 3, rows[i].value);
         ok = sqlite3_step(s) == SQLITE_DONE;
     }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return ok;
+}
+
+// Writes rows into a store connection in one transaction.
+bool writeRows(sqlite3* db, const std::vector<StoreEntry>& rows, std::string& why) {
+    if (rows.empty()) return true;
+    sqlite3_stmt* s = nullptr;
+    bool ok = quietExec(db, "BEGIN IMMEDIATE") && sqlite3_prepare_v2(db, kUpsertSql, -1, &s, nullptr) == SQLITE_OK;
+    ok = ok && upsertRows(s, rows);
     sqlite3_finalize(s);
     ok = ok && quietExec(db, "COMMIT");
     if (!ok) {
@@ -880,17 +889,7 @@ bool Store::replaceAll(const std::vector<StoreEntry>& entries, std::string& why)
         why = "progress is not being saved to the disk just now (" + memoryWhy_ + ")";
         return false;
     }
-    bool ok = quietExec(db_, "BEGIN IMMEDIATE") && quietExec(db_, "DELETE FROM kv");
-    sqlite3_stmt* s = upsertStmt_;
-    for (std::size_t i = 0; ok && i < entries.size(); ++i) {
-        sqlite3_reset(s);
-        bindText(s, 1, entries[i].key);
-        sqlite3_bind_int(s, 2, typeCode(entries[i].type));
-        bindText(s, 3, entries[i].value);
-        ok = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
+    bool ok = quietExec(db_, "BEGIN IMMEDIATE") && quietExec(db_, "DELETE FROM kv") && upsertRows(upsertStmt_, entries);
     if (ok && observer_ && !entries.empty()) observer_(entries);
     ok = ok && quietExec(db_, "COMMIT");
     if (!ok) {
