@@ -61,6 +61,7 @@ void HomeScene::buildSettings() {
 
     // After a loaded copy, a fresh menu reads the new save.
     settingsBox = SettingsBox::create(nullptr, [] { eng::Director::instance().replaceScene(HomeScene::scene()); });
+    settingsBox->allowInstall();
     settingsBox->setPosition(win.width / 2, win.height / 2);
     addChild(settingsBox, 2);
 }

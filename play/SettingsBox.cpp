@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "play/CatalogueText.h"
+#include "play/InstallOffer.h"
 #include "play/ProgressCopy.h"
 #include "toolkit/QVXMLReader.h"
 #include "toolkit/WButtonSprite.h"
@@ -28,6 +29,8 @@ constexpr int kMaxPercent = 100;
 // their note under them (panel units from its bottom edge).
 constexpr float kCopyButtonY = -34.f;
 constexpr float kCopyButtonDX = 100.f;
+// With "Install" offered: three buttons in the row, this far apart (176 wide each).
+constexpr float kThreeButtonsDX = 190.f;
 constexpr float kCopyCaptionScale = 0.5f;
 constexpr float kCopyNoteY = -74.f;
 constexpr float kCopyNoteScale = 0.45f;
@@ -89,6 +92,8 @@ bool SettingsBox::init() {
     texts = QVXMLReader::load("string.xml");
     saveCopyButton = addCopyButton("str-save-copy", size.width / 2 - kCopyButtonDX, [this] { saveCopy(); });
     loadCopyButton = addCopyButton("str-load-copy", size.width / 2 + kCopyButtonDX, [this] { loadCopy(); });
+    installButton = addCopyButton("str-install", size.width / 2 + kThreeButtonsDX, [] { install_offer::install(); });
+    installButton->setVisible(false);
     copyNote = eng::Label::createWithBMFont("font-normal.fnt", "", eng::TextAlign::Center, int(kCopyNoteWidth));
     copyNote->setScale(kCopyNoteScale);
     copyNote->setPosition(size.width / 2, kCopyNoteY);
@@ -109,6 +114,19 @@ WButtonSprite* SettingsBox::addCopyButton(const std::string& textKey, float x, s
     button->addChild(caption);
     addChild(button);
     return button;
+}
+
+void SettingsBox::layOutButtons() {
+    const bool install = installAllowed && install_offer::offered();
+    const float middle = getContentSize().width / 2;
+    installButton->setVisible(install);
+    if (install) {
+        saveCopyButton->setPositionX(middle - kThreeButtonsDX);
+        loadCopyButton->setPositionX(middle);
+    } else {
+        saveCopyButton->setPositionX(middle - kCopyButtonDX);
+        loadCopyButton->setPositionX(middle + kCopyButtonDX);
+    }
 }
 
 void SettingsBox::showCopyNote(const std::string& textKey, const std::string& detail) {
@@ -174,6 +192,7 @@ void SettingsBox::openBox() {
     }
     dragging = -1;
     copyNote->setString("");
+    layOutButtons();
     setVisible(true);
 }
 

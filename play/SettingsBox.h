@@ -9,6 +9,9 @@
 // became of it. A loaded copy replaces every saved key; `afterLoad` then makes
 // the game read them again (the panel's owner starts a fresh scene).
 //
+// The home menu's panel also offers "Install" beside them where the host says
+// installing is offered (play/InstallOffer.h); the three then share the row.
+//
 // The sound switch ("KRVX_SOUND") keeps its meaning: off is silence whatever
 // the volumes say; the volumes only scale what the switch lets through.
 
@@ -39,6 +42,9 @@ public:
     ~SettingsBox() override;
     bool init() override;
 
+    // Only the home menu's panel offers "Install" (asked again each time the panel opens).
+    void allowInstall() { installAllowed = true; }
+
     void openBox();
     void closeBox();
 
@@ -55,6 +61,7 @@ public:
     WButtonSprite* getCloseButton() const { return closeButton; }
     WButtonSprite* getSaveCopyButton() const { return saveCopyButton; }
     WButtonSprite* getLoadCopyButton() const { return loadCopyButton; }
+    WButtonSprite* getInstallButton() const { return installButton; }
     // What became of the last copy saved or loaded ("" before any).
     eng::Label* getCopyNote() const { return copyNote; }
     // The buttons' work (tapping them calls these).
@@ -76,6 +83,8 @@ private:
     void storeRow(Row row);
 
     WButtonSprite* addCopyButton(const std::string& textKey, float x, std::function<void()> tapped);
+    // The copy buttons, and "Install" when it is offered.
+    void layOutButtons();
     void showCopyNote(const std::string& textKey, const std::string& detail);
     void copyArrived(bool loaded, const std::string& why);
 
@@ -91,5 +100,7 @@ private:
     WButtonSprite* closeButton = nullptr;
     WButtonSprite* saveCopyButton = nullptr;
     WButtonSprite* loadCopyButton = nullptr;
+    WButtonSprite* installButton = nullptr;
+    bool installAllowed = false;
     eng::Label* copyNote = nullptr;
 };

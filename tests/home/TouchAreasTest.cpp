@@ -2,12 +2,15 @@
 // in tests/play), and the settings bars' band.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "HomeFixture.h"
+#include "play/InstallOffer.h"
 #include "play/SettingsBox.h"
 #include "savedkeys/SavedKeys.h"
 #include "support/TouchAreaProbe.h"
+#include "toolkit/WButtonSprite.h"
 
 using home_test::HomeFixture;
 
@@ -15,10 +18,23 @@ namespace {
 
 using Controls = std::map<std::string, int>;
 
+// A host that offers installing and counts the taps that reach it; offers nothing again when it goes.
+struct OfferedInstall {
+    int asked = 0;
+    OfferedInstall() {
+        install_offer::Host host;
+        host.offered = [] { return true; };
+        host.install = [this] { ++asked; };
+        install_offer::installHost(std::move(host));
+    }
+    ~OfferedInstall() { install_offer::installHost({}); }
+};
+
 struct Screen {
     const char* name;
     std::function<void(HomeScene&)> open;
     Controls expected;
+    bool installOffered = false;
 };
 
 TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithoutStealing) {
@@ -27,6 +43,10 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
     const Screen screens[] = {
         {"menu", [](HomeScene&) {}, menu},
         {"settings", [](HomeScene& h) { h.showSettings(); }, {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
+        {"settings, installing offered",
+         [](HomeScene& h) { h.showSettings(); },
+         {{"bt-copy1.png", 3}, {"bt-x1.png", 1}},
+         true},
         {"Quit?", [](HomeScene& h) { h.showQuitBox(); }, {{"bt-no1.png", 1}, {"bt-yes1.png", 1}}},
         {"diary", [](HomeScene& h) { h.showDiary(); }, {{"bt-x1.png", 1}, {"button-diary (1).png", 2}}},
     };
@@ -34,6 +54,8 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
         SCOPED_TRACE(screen.name);
         TearDown();
         SetUp();
+        std::optional<OfferedInstall> offer;
+        if (screen.installOffered) offer.emplace();
         HomeScene* home = startHomeReady();
         screen.open(*home);
         step(2);
@@ -44,6 +66,27 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
         EXPECT_EQ(got, screen.expected) << list;
         probe.checkAreas(screen.name);
     }
+}
+
+TEST_F(HomeFixture, InstallIsOfferedOnTheSettingsPanelOnlyWhenTheHostOffersItAndTapsReachTheHost) {
+    HomeScene* home = startHomeReady();
+    home->showSettings();
+    SettingsBox* box = home->getSettingsBox();
+    EXPECT_FALSE(box->getInstallButton()->isVisible()) << "no host offers installing";
+    box->closeBox();
+    {
+        OfferedInstall offer;
+        home->showSettings();
+        step(2);
+        WButtonSprite* install = box->getInstallButton();
+        ASSERT_TRUE(install->isVisible());
+        const eng::Size size = install->getContentSize();
+        tapAt(install->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+        EXPECT_EQ(offer.asked, 1);
+        box->closeBox();
+    }
+    home->showSettings();
+    EXPECT_FALSE(box->getInstallButton()->isVisible()) << "asked again when the panel opens";
 }
 
 TEST_F(HomeFixture, TheSettingsBarsTakeTouchesOverABand57Tall) {

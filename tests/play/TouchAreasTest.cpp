@@ -6,6 +6,7 @@
 
 #include "PlayTestSupport.h"
 #include "engine/Director.h"
+#include "play/InstallOffer.h"
 #include "sea/BoxXoay.h"
 #include "support/TouchAreaProbe.h"
 
@@ -38,6 +39,16 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
          {{"bt-sound1.png", 1}, {"menu-button", 1}, {"resume-button", 1}, {"settings-button", 1}}},
         {"settings over pause",
          [](GameScene& s) {
+             s.showBoxPause();
+             tap(worldCentre(findNamed(&s, "settings-button")));
+         },
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
+        {"settings over pause, installing offered: only the home menu offers it",
+         [](GameScene& s) {
+             install_offer::Host host;
+             host.offered = [] { return true; };
+             host.install = [] { ADD_FAILURE() << "the pause panel asked to install"; };
+             install_offer::installHost(std::move(host));
              s.showBoxPause();
              tap(worldCentre(findNamed(&s, "settings-button")));
          },
@@ -100,6 +111,7 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
+        install_offer::installHost({});  // a screen's host goes with it
         TearDown();
         SetUp();
         quietStore();
@@ -113,6 +125,7 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
         EXPECT_EQ(got, screen.expected) << list;
         probe.checkAreas(screen.name);
     }
+    install_offer::installHost({});
 }
 
 }  // namespace

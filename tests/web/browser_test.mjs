@@ -15,7 +15,8 @@
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
 // sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
 // loading bar), two tabs on one profile, the full-screen button off the picture, Save a copy / Load a
-// copy (a desktop-made copy loads, a hostile file is refused), the art set a pixel ratio of 1, 2 and 3
+// copy (a desktop-made copy loads, a hostile file is refused), the Home Screen note on an iPhone's Safari
+// and the settings panel's Install (Chromium only), the art set a pixel ratio of 1, 2 and 3
 // fetches and draws (and a change of ratio), no page errors. Times
 // are printed, never checked (bench/web_bench.mjs measures them).
 import fs from "node:fs";
@@ -60,16 +61,21 @@ async function copyRoundTrip(browser, url, pageErrors) {
       await tapDesign(760, 440);
       await sleep(300);
     };
-    const SAVE_COPY = { x: 300, y: 83 };
-    const LOAD_COPY = { x: 500, y: 83 };
+    // Chromium offers installing the site once it is cached (beforeinstallprompt): then "Install" joins
+    // the row and the copy buttons move left.
+    const copyButton = async (which) => {
+      const three = await page.evaluate(() => window.coralnest.installOffered);
+      return { x: (three ? { save: 210, load: 400 } : { save: 300, load: 500 })[which], y: 83 };
+    };
     const loadFile = async (file) => {
-      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
-                                           tapDesign(LOAD_COPY.x, LOAD_COPY.y)]);
+      const at = await copyButton("load");
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), tapDesign(at.x, at.y)]);
       await chooser.accept([file]);
     };
 
     await openSettings();
-    await tapDesign(SAVE_COPY.x, SAVE_COPY.y);
+    const saveAt = await copyButton("save");
+    await tapDesign(saveAt.x, saveAt.y);
     const saved = path.join(downloads, "coralnest-copy.txt");
     const deadline = Date.now() + 10000;
     while (!fs.existsSync(saved) && Date.now() < deadline) await sleep(100);
@@ -98,6 +104,72 @@ async function copyRoundTrip(browser, url, pageErrors) {
   }
 }
 
+// Keeping the progress: a tab of Safari on an iPhone (its user agent, set
+// before the load) sees the Home Screen note once, over the paused game, and
+// not on the next load; the home menu's settings panel then offers "Install",
+// which shows the note again. Where the browser offers installing (a synthetic
+// beforeinstallprompt with a prompt() stub), the panel's "Install" calls it.
+async function keepingProgress(browser, url, pageErrors) {
+  const IPHONE = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 " +
+                 "(KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1";
+  const INSTALL = { x: 590, y: 83 }; // the third button under the settings panel
+  const noteShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById("home-screen")).display !== "none");
+  const openSettingsAndInstall = async (page) => {
+    await sleep(3000); // the settings button pops in after the menu's buttons
+    for (const at of [{ x: 760, y: 440 }, INSTALL]) {
+      const point = await pagePoint(page, at);
+      await page.mouse.click(point.x, point.y);
+      await sleep(300);
+    }
+  };
+
+  let page = await openPage(browser, { width: 800, height: 480 }, pageErrors);
+  try {
+    await page.setUserAgent(IPHONE);
+    await page.goto(url);
+    await firstFrame(page);
+    await waitFor(page, () => window.coralnest.background, "the game paused under the Home Screen note", 10000);
+    const frames = await page.evaluate(() => window.coralnest.frames);
+    await sleep(500);
+    check(await noteShown(page) && (await page.evaluate(() => window.coralnest.frames)) === frames,
+          "Safari on an iPhone: the Home Screen note shows over the paused game");
+    await page.screenshot({ path: shotFile("home-screen-note") });
+    await page.click("#home-screen-close");
+    await menuIn(page);
+    check(!(await noteShown(page)) && !(await page.evaluate(() => window.coralnest.background)),
+          "closed, the note goes and the game plays");
+    await page.reload();
+    await menuIn(page);
+    check(!(await noteShown(page)) && (await page.evaluate(() => window.coralnest.homeScreenNotes)) === 0,
+          "the Home Screen note is not shown on the next load");
+    await openSettingsAndInstall(page);
+    check(await noteShown(page), "Install in the settings panel shows the Home Screen note again");
+  } finally {
+    await page.close();
+  }
+
+  page = await openPage(browser, { width: 800, height: 480 }, pageErrors);
+  try {
+    await page.goto(url);
+    await menuIn(page);
+    await page.evaluate(() => {
+      window.installPrompted = 0;
+      const offer = new Event("beforeinstallprompt", { cancelable: true });
+      offer.prompt = () => { window.installPrompted += 1; return Promise.resolve(); };
+      offer.userChoice = Promise.resolve({ outcome: "dismissed" });
+      window.dispatchEvent(offer);
+    });
+    check(await page.evaluate(() => window.coralnest.installOffered), "the page keeps a beforeinstallprompt");
+    await openSettingsAndInstall(page);
+    check(await page.evaluate(() => window.installPrompted) === 1 && !(await noteShown(page)),
+          "the settings panel's Install button appears and calls the browser's install prompt",
+          String(await page.evaluate(() => window.installPrompted)));
+    await page.screenshot({ path: shotFile("install-offered") });
+  } finally {
+    await page.close();
+  }
+}
+
 function check(ok, what, detail = "") {
   if (ok) {
     passed++;
@@ -117,6 +189,8 @@ const CANNOT = {
     rotate: "its driver's viewport change hangs on a playing page turned upright",
     // The download folder is set through a CDP call, which WebDriver BiDi does not carry.
     copy: "its driver cannot choose where a download goes",
+    // The user agent is set over CDP (Network.setUserAgentOverride); not tried over WebDriver BiDi.
+    install: "checked in Chromium only: an iPhone user agent set before a load, through CDP",
   },
 };
 // True when the engine can do `need`; otherwise prints `what` as skipped.
@@ -490,6 +564,10 @@ try {
 
   if (can("copy", "Save a copy downloads the game; Load a copy takes the desktop's copy and refuses a hostile file")) {
     await copyRoundTrip(browser, url, pageErrors);
+  }
+
+  if (can("install", "the Home Screen note on an iPhone's Safari, once and from settings; Install where offered")) {
+    await keepingProgress(browser, url, pageErrors);
   }
 
   // Screenshots to look at: home, shop, settings, Quit? and the hint on two phones.

@@ -8,7 +8,8 @@ its units, before the label's scale); tests/assets/check_assets.py measures them
   - "label-current" / "label-next": one line inside the 270-unit info panel at scale 5/9;
   - guide hints ("str-guide%d"): at most three lines at the wrap width 300.
   - the settings panel's copy buttons ("str-save-copy", "str-load-copy"): one line on a 176-unit
-    button at scale 0.5; its notes ("str-copy-*") wrap at 1000 units at scale 0.45.
+    button at scale 0.5; its notes ("str-copy-*") wrap at 1000 units at scale 0.45; "str-install"
+    the same, on the third button beside them.
 No "<" or "&" in a text: the game reads the file line by line up to the next "<".
 """
 
@@ -50,6 +51,7 @@ ENTRIES = [
     ("str-copy-saved", "Saved to *s"),
     ("str-copy-not-saved", "Not saved: *s"),
     ("str-copy-refused", "Not loaded, your game is unchanged: *s"),
+    ("str-install", "Install"),
 ]
 
 

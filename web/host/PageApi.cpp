@@ -1,7 +1,7 @@
 // What the page calls: its visibility, the back gesture, the art set it has
 // fetched, the saved game as text for tests and tools
 // (window.coralnest.storeDump()), and the settings panel's copies of the
-// progress (a download and a file picker).
+// progress (a download and a file picker), and its "Install".
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@
 #include "hosts/Paths.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
+#include "play/InstallOffer.h"
 #include "play/ProgressCopy.h"
 #include "web/host/DeferredAudio.h"
 #include "web/host/WebHost.h"
@@ -35,6 +36,13 @@ EM_JS(int, pagePickCopy, (), {
     if (!Module.onLoadCopy) return 0;
     Module.onLoadCopy();
     return 1;
+});
+
+// The page says whether it can install the game now (a kept install prompt,
+// or Safari on iOS outside the Home Screen) and answers the tap itself.
+EM_JS(int, pageInstallOffered, (), { return Module.installOffered && Module.installOffered() ? 1 : 0; });
+EM_JS(void, pageInstall, (), {
+    if (Module.onInstall) Module.onInstall();
 });
 
 constexpr const char* kCopyName = "coralnest-copy.txt";
@@ -60,6 +68,13 @@ void installPageCopies() {
         return false;
     };
     progress_copy::installHost(std::move(copies));
+}
+
+void installPageInstall() {
+    install_offer::Host offer;
+    offer.offered = [] { return pageInstallOffered() != 0; };
+    offer.install = [] { pageInstall(); };
+    install_offer::installHost(std::move(offer));
 }
 
 }  // namespace web

@@ -48,5 +48,7 @@ void storeChanged();
 
 // The settings panel's "Save a copy" downloads a file, "Load a copy" opens a file picker (PageApi.cpp).
 void installPageCopies();
+// The home menu's "Install": the page's install prompt, or the Home Screen note (PageApi.cpp).
+void installPageInstall();
 
 }  // namespace web

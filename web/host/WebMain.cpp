@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     // Every save group reaches IndexedDB soon after it lands.
     eng::Store::instance().setCommitObserver([](const std::vector<eng::StoreEntry>&) { web::storeChanged(); });
     web::installPageCopies();
+    web::installPageInstall();
     web::runFrames(game);
     return 0;
 }

@@ -31,10 +31,12 @@
     },
     started: false,
     yielded: false, // another tab took the game over: this one is stopped for good
-    background: false, // the game is in the background (page hidden, or the upright hint shown)
+    background: false, // the game is in the background (page hidden, the upright hint or the Home Screen note shown)
     // Copies the saved game to IndexedDB now; resolves when it is there.
     syncSaves() { return syncNow(); },
     copiesSaved: 0, // "Save a copy" downloads so far
+    installOffered: false, // a kept install prompt
+    homeScreenNotes: 0, // times the Home Screen note was shown
   };
   window.coralnest = api;
 
@@ -295,6 +297,76 @@
     });
   }
 
+  // ---- keeping the progress. Safari on iOS deletes a site's saved data after
+  // 7 days without a visit unless the site is on the Home Screen: a tab there
+  // says so once (and again from the settings panel's "Install"), with the game
+  // paused under the note. Where the browser offers installing, its prompt is
+  // kept for that button.
+  const NOTE_SEEN = "coralnest-home-screen-note";
+  const homeScreenNote = document.getElementById("home-screen");
+  const iosTab = (/iPhone|iPad|iPod/.test(navigator.userAgent) ||
+                  (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1)) &&
+                 navigator.standalone !== true && !matchMedia("(display-mode: standalone)").matches;
+  let installPrompt = null;
+  window.addEventListener("beforeinstallprompt", (event) => {
+    event.preventDefault(); // the game's own button asks, not the browser's bar
+    installPrompt = event;
+    api.installOffered = true;
+  });
+  window.addEventListener("appinstalled", () => {
+    installPrompt = null;
+    api.installOffered = false;
+  });
+  function noteShown() {
+    return !homeScreenNote.classList.contains("hidden");
+  }
+  function showHomeScreenNote() {
+    homeScreenNote.classList.remove("hidden");
+    api.homeScreenNotes += 1;
+    try {
+      localStorage.setItem(NOTE_SEEN, "1");
+    } catch (error) {
+      console.log("coralnest: the Home Screen note is not remembered (" + error + ")");
+    }
+    updateBackground();
+  }
+  document.getElementById("home-screen-close").addEventListener("click", () => {
+    homeScreenNote.classList.add("hidden");
+    updateBackground();
+  });
+  function firstHomeScreenNote() {
+    let seen = false;
+    try {
+      seen = localStorage.getItem(NOTE_SEEN) !== null;
+    } catch (error) {
+      seen = false;
+    }
+    if (iosTab && !seen) showHomeScreenNote();
+  }
+  function installOffered() {
+    return !!installPrompt || iosTab;
+  }
+  // On iOS the Home Screen is the way (no browser there fires an install
+  // prompt); elsewhere the prompt works once, and the button goes when the
+  // panel opens next.
+  function install() {
+    if (iosTab) {
+      showHomeScreenNote();
+      return;
+    }
+    if (!installPrompt) return;
+    const prompt = installPrompt;
+    installPrompt = null;
+    api.installOffered = false;
+    try {
+      Promise.resolve(prompt.prompt()).catch((error) => console.warn("coralnest: install prompt: " + error));
+      if (prompt.userChoice) prompt.userChoice.then((choice) => console.log("coralnest: install " + choice.outcome),
+                                                    () => {});
+    } catch (error) {
+      console.warn("coralnest: install prompt: " + error);
+    }
+  }
+
   // ---- what the browser tells the page
   // An upright phone is asked to turn sideways; while it is, the game is in
   // the background as when the page is hidden (paused, saved, no sound).
@@ -304,7 +376,7 @@
   }
   function updateBackground() {
     if (!api.started || yielded || ended) return;
-    const background = document.hidden || hintShown();
+    const background = document.hidden || hintShown() || noteShown();
     if (background === api.background) return;
     api.background = background;
     if (background) {
@@ -568,11 +640,14 @@
           document.body.classList.add("playing");
           setTimeout(afterFirstFrame, 0);
           updateBackground(); // hidden, or upright, already
+          firstHomeScreenNote();
         }
       },
       onStoreChanged: storeChanged,
       onSaveCopy: saveCopy,
       onLoadCopy: pickCopy,
+      installOffered: installOffered,
+      onInstall: install,
       onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };
