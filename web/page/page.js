@@ -205,6 +205,7 @@
       bytes.set(chunk, at);
       at += chunk.length;
     }
+    api.timings[part + "Downloaded"] = performance.now();
     return bytes.buffer;
   }
 
@@ -589,7 +590,10 @@
     showProgress();
     // The wasm compiles while the assets are still coming.
     const wasmBytes = download(wasmUrl, "wasm");
-    const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
+    const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes)).then((module) => {
+      api.timings.compiled = performance.now();
+      return module;
+    });
     // Offline with only the other set kept, that one starts the game.
     const art = download(artUrl(startSet), "art").catch(() => {
       startSet = startSet === 1 ? 2 : 1;
@@ -657,6 +661,7 @@
     const script = document.createElement("script");
     script.src = scriptUrl;
     script.onerror = () => fail("Could not load the game's script.");
+    script.onload = () => { api.timings.scriptRun = performance.now(); };
     document.body.appendChild(script);
   }
   if (!window.WebAssembly) {
