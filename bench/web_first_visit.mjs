@@ -7,15 +7,16 @@
 // the 1x art (800 x 480 at a pixel ratio of 1) and the 2x art (800 x 480 at 3).
 //
 //   tools/web/first-visit-bench.sh SITE [--rounds N] [--only 1x|2x] [--json FILE]
-//   node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE]
+//   node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE] [--before SITE2]
+// --before adds a second site (another build of the game) to the turns, e.g. main's.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { startServer, newProfile, launch, openPage, firstFrame } from "../tests/web/harness.mjs";
 
-const usage = "usage: node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE]";
+const usage = "usage: node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE] [--before SITE2]";
 const [siteArg, bareArg, ...rest] = process.argv.slice(2);
-const options = { rounds: 5, only: "", json: "" };
+const options = { rounds: 5, only: "", json: "", before: "" };
 for (let i = 0; i < rest.length; i += 2) {
   const name = rest[i].replace(/^--/, "");
   if (!(name in options) || rest[i + 1] === undefined) {
@@ -24,7 +25,7 @@ for (let i = 0; i < rest.length; i += 2) {
   }
   options[name] = name === "rounds" ? Number(rest[i + 1]) : rest[i + 1];
 }
-for (const folder of [siteArg, bareArg]) {
+for (const folder of [siteArg, bareArg, ...(options.before ? [options.before] : [])]) {
   if (!folder || !fs.existsSync(path.join(folder, "index.html"))) {
     console.error(usage + "  (SITE from tools/build-web.sh, BARE from tools/web/build-bare-page.sh)");
     process.exit(2);
@@ -43,6 +44,8 @@ const PAGES = [
   { name: "bare", folder: path.resolve(bareArg), query: "/index.html" },
   { name: "game", folder: path.resolve(siteArg), query: "/index.html?seed=7&date=1/5/2026" },
 ];
+if (options.before) PAGES.splice(1, 0, { name: "before", folder: path.resolve(options.before), query: PAGES[1].query });
+const isGame = (page) => page.name !== "bare";
 
 // Before the page's own script: every getContext call timed, and the contexts counted.
 function watchContexts() {
@@ -126,14 +129,14 @@ console.log(`first visits by turns, ${options.rounds} rounds, fresh profile each
             report.loadBefore.map((x) => x.toFixed(2)).join(" ") + ` on ${report.cpus} cores`);
 try {
   for (const c of CASES) {
-    const visits = { bare: [], game: [] };
+    const visits = Object.fromEntries(PAGES.map((page) => [page.name, []]));
     for (let round = 0; round < options.rounds; round++) {
       for (const page of PAGES) {
         const v = await visit(servers[page.name], page, c.viewport);
-        if (page.name === "game" && !(v.artSets || []).includes(c.art))
+        if (isGame(page) && !(v.artSets || []).includes(c.art))
           throw new Error(`the game started with the ${v.artSets} art, not the ${c.art}x, at ${JSON.stringify(c.viewport)}`);
         visits[page.name].push(v);
-        console.log(`  ${c.name} round ${round + 1} ${page.name.padEnd(4)} first frame ${ms(v.firstFrameMs)} ms` +
+        console.log(`  ${c.name} round ${round + 1} ${page.name.padEnd(6)} first frame ${ms(v.firstFrameMs)} ms` +
                     (v.errors ? "  page errors: " + v.errors.join("; ") : ""));
       }
     }
@@ -154,17 +157,19 @@ try {
       };
     }
     summary.ratio = summary.game.medianMs / summary.bare.medianMs;
+    if (options.before) summary.ratioBefore = summary.before.medianMs / summary.bare.medianMs;
     report.cases[c.name] = summary;
     console.log(`${c.name} art, ${c.viewport.width} x ${c.viewport.height} at a pixel ratio of ` +
                 `${c.viewport.deviceScaleFactor} (canvas ${summary.game.canvas.join(" x ")}):`);
     for (const page of PAGES) {
       const s = summary[page.name];
-      console.log(`  ${page.name.padEnd(4)} first frame median ${ms(s.medianMs)} ms (${s.minMs.toFixed(0)}–` +
+      console.log(`  ${page.name.padEnd(6)} first frame median ${ms(s.medianMs)} ms (${s.minMs.toFixed(0)}–` +
                   `${s.maxMs.toFixed(0)}); contexts made ${s.contextsMade}, getContext calls ${s.contextCalls}`);
       console.log("       milestones (median ms): " +
                   Object.entries(s.milestonesMs).map(([k, x]) => `${k} ${x.toFixed(0)}`).join(", "));
     }
-    console.log(`  ratio game / bare ${summary.ratio.toFixed(2)}`);
+    console.log(`  ratio game / bare ${summary.ratio.toFixed(2)}` +
+                (options.before ? `; before / bare ${summary.ratioBefore.toFixed(2)}` : ""));
   }
 } finally {
   for (const server of Object.values(servers)) server.close();

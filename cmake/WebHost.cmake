@@ -34,6 +34,9 @@ set(web_link_options
   -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1
+  # The renderer uses no WebGL extension beyond the ones emscripten always turns on (vertex array
+  # objects among them); asking for all the others took 30 ms after the context was made.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # The page loads the wasm and the assets itself (with a progress bar) and calls main.
   -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString','HEAPU8']
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/host/library.js")

@@ -25,6 +25,7 @@ if [[ ! -f "$deps/lib/libSDL2.a" ]]; then
 fi
 mkdir -p "$out"
 emcc -O3 -I"$deps/include/SDL2" "$root/bench/web/bare_page.c" "$deps/lib/libSDL2.a" -o "$out/bare_page.js" \
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 \
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
 cp "$root/bench/web/bare_page.html" "$out/index.html"
 echo "bare page: $out (wasm $(stat -c %s "$out/bare_page.wasm") bytes)"

@@ -101,6 +101,8 @@ void runFrame(void* arg) {
 void runFrames(host::RunContext& c) {
     game = &c;
     previous = emscripten_get_now() / 1000.0;
+    // The first callback steps and draws at once: the page has waited for this picture long enough.
+    pending = host::kStepSeconds;
     // 0 = the browser's own rate (requestAnimationFrame); returns at once.
     emscripten_set_main_loop_arg(runFrame, &c, 0, /*simulate_infinite_loop=*/false);
 }

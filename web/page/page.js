@@ -585,32 +585,81 @@
   const dataUrl = "coralnest.data?v=" + build.id;
   const scriptUrl = "coralnest.js?v=" + build.id;
   let afterFirstFrame = () => {};
+
+  // The wasm compiles while it downloads: its response goes to compileStreaming
+  // through a stream that counts the bytes for the bar and keeps them for the
+  // offline copy. Without streaming compilation it compiles once downloaded.
+  // Resolves to the module and the wasm's bytes (a Blob or an ArrayBuffer).
+  async function compileWhileDownloading(url) {
+    if (!WebAssembly.compileStreaming || !window.ReadableStream) return compileDownloaded(url);
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+    if (!response.body) return compileDownloaded(url);
+    const reader = response.body.getReader();
+    const chunks = [];
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          api.timings.wasmDownloaded = performance.now();
+          controller.close();
+          return;
+        }
+        chunks.push(value);
+        loaded.wasm += value.length;
+        showProgress();
+        controller.enqueue(value);
+      },
+      cancel(reason) { return reader.cancel(reason); },
+    });
+    let module;
+    try {
+      module = await WebAssembly.compileStreaming(new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+    } catch (error) {
+      // A broken download fails again below, with its own message.
+      console.warn("coralnest: streaming compilation failed (" + error + "); compiling after the download");
+      loaded.wasm = 0;
+      return compileDownloaded(url);
+    }
+    return { module, bytes: new Blob(chunks) };
+  }
+  async function compileDownloaded(url) {
+    const bytes = await download(url, "wasm");
+    return { module: await WebAssembly.compile(bytes), bytes: bytes.slice(0) };
+  }
+
   async function start() {
     api.timings.pageScript = performance.now();
     showProgress();
-    // The wasm compiles while the assets are still coming.
-    const wasmBytes = download(wasmUrl, "wasm");
-    const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes)).then((module) => {
+    // Everything is fetched at once: the wasm (compiled as it comes), the shared
+    // assets, the art set and the game's script.
+    const compiled = compileWhileDownloading(wasmUrl).then((result) => {
       api.timings.compiled = performance.now();
-      return module;
+      return result;
     });
     // Offline with only the other set kept, that one starts the game.
     const art = download(artUrl(startSet), "art").catch(() => {
       startSet = startSet === 1 ? 2 : 1;
       return download(artUrl(startSet), "art");
     });
-    const [wasm, data, wasmModule, artPack] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled, art]);
+    const data = download(dataUrl, "data");
+    const preload = document.createElement("link");
+    preload.rel = "preload";
+    preload.as = "script";
+    preload.href = scriptUrl;
+    document.head.appendChild(preload);
+    const [wasm, shared, artPack] = await Promise.all([compiled, data, art]);
     api.timings.downloaded = performance.now();
+    const wasmModule = wasm.module;
     api.artSets = [startSet];
     api.artBytes = artPack.byteLength;
     loadingText.textContent = "Starting…";
     // The service worker and both files in the offline cache come once the
     // game shows its first frame: writing 8 MB meanwhile would slow the start.
-    const wasmCopy = wasm.slice(0);
-    const dataCopy = data.slice(0);
+    const dataCopy = shared.slice(0);
     const artCopy = artPack.slice(0);
     afterFirstFrame = () => {
-      const cached = Promise.all([keepForOffline(wasmUrl, wasmCopy), keepForOffline(dataUrl, dataCopy),
+      const cached = Promise.all([keepForOffline(wasmUrl, wasm.bytes), keepForOffline(dataUrl, dataCopy),
                                   keepForOffline(artUrl(startSet), artCopy)]);
       Promise.all([registerServiceWorker(), cached]).then(([worker]) => { api.offlineReady = worker; },
         (error) => console.warn("coralnest: not cached for offline play: " + error));
@@ -624,7 +673,7 @@
                                                           (error) => fail("Could not start the game: " + error));
         return {};
       },
-      getPreloadedPackage: () => data,
+      getPreloadedPackage: () => shared,
       preRun: [() => {
         installArt(artPack);
         artHere[startSet] = true;
