@@ -9,14 +9,17 @@
 //   tools/web/first-visit-bench.sh SITE [--rounds N] [--only 1x|2x] [--json FILE]
 //   node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE] [--before SITE2]
 // --before adds a second site (another build of the game) to the turns, e.g. main's.
+// --warm 1 visits in one running browser instead (a fresh incognito context, so
+// fresh storage and cache, for each visit): its GPU process is up already, as in
+// a browser the player has open, and the first getContext does not wait for it.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { startServer, newProfile, launch, openPage, firstFrame } from "../tests/web/harness.mjs";
 
-const usage = "usage: node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE] [--before SITE2]";
+const usage = "usage: node bench/web_first_visit.mjs SITE BARE [--rounds N] [--only 1x|2x] [--json FILE] [--before SITE2] [--warm 1]";
 const [siteArg, bareArg, ...rest] = process.argv.slice(2);
-const options = { rounds: 5, only: "", json: "", before: "" };
+const options = { rounds: 5, only: "", json: "", before: "", warm: "" };
 for (let i = 0; i < rest.length; i += 2) {
   const name = rest[i].replace(/^--/, "");
   if (!(name in options) || rest[i + 1] === undefined) {
@@ -65,9 +68,12 @@ function watchContexts() {
   };
 }
 
+let warmBrowser = null;
+const warmProfile = options.warm ? newProfile() : "";
 async function visit(server, page, viewport) {
-  const profile = newProfile();
-  const browser = await launch(profile);
+  const profile = options.warm ? "" : newProfile();
+  if (options.warm && !warmBrowser) warmBrowser = await launch(warmProfile);
+  const browser = options.warm ? await warmBrowser.createBrowserContext() : await launch(profile);
   try {
     const errors = [];
     const tab = await openPage(browser, viewport, errors);
@@ -93,7 +99,7 @@ async function visit(server, page, viewport) {
     return seen;
   } finally {
     await browser.close().catch(() => {});
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 
@@ -125,7 +131,9 @@ function milestones(v) {
 const servers = {};
 for (const page of PAGES) servers[page.name] = await startServer(page.folder);
 const report = { rounds: options.rounds, loadBefore: os.loadavg(), cpus: os.cpus().length, cases: {} };
-console.log(`first visits by turns, ${options.rounds} rounds, fresh profile each; load average ` +
+console.log(`first visits by turns, ${options.rounds} rounds, ` +
+            (options.warm ? "in one running browser, a fresh incognito context each" : "a browser on a fresh profile each") +
+            "; load average " +
             report.loadBefore.map((x) => x.toFixed(2)).join(" ") + ` on ${report.cpus} cores`);
 try {
   for (const c of CASES) {
@@ -173,6 +181,8 @@ try {
   }
 } finally {
   for (const server of Object.values(servers)) server.close();
+  if (warmBrowser) await warmBrowser.close().catch(() => {});
+  if (warmProfile) fs.rmSync(warmProfile, { recursive: true, force: true });
 }
 report.loadAfter = os.loadavg();
 console.log("load average after " + report.loadAfter.map((x) => x.toFixed(2)).join(" "));

@@ -23,6 +23,7 @@
     frames: 0, // frames drawn so far
     firstFrameMs: null, // time of the first frame after navigation start
     timings: {}, // milestones of the start, in ms after navigation start
+    wasmStreamed: false, // the wasm compiled while it downloaded
     saves: { synced: 0, lastLatencyMs: null, latenciesMs: [], failed: 0 },
     offlineReady: false, // true once everything needed to start offline is cached
     storeDump() {
@@ -621,6 +622,7 @@
       loaded.wasm = 0;
       return compileDownloaded(url);
     }
+    api.wasmStreamed = true;
     return { module, bytes: new Blob(chunks) };
   }
   async function compileDownloaded(url) {
