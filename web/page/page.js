@@ -140,10 +140,8 @@
   function artForScreen() {
     const set = wantedSet();
     if (!api.started || artHere[set] || fetchingArt) return;
-    fetchingArt = fetch(artUrl(set)).then((response) => {
-      if (!response.ok) throw new Error(artUrl(set) + ": HTTP " + response.status);
-      return response.arrayBuffer();
-    }).then((buffer) => {
+    // Fetched after the loading bar is gone: its bytes count under a part of their own.
+    fetchingArt = download(artUrl(set), "later", artBytes[set]).then((buffer) => {
       installArt(buffer.slice(0));
       artHere[set] = true;
       api.artSets = Object.keys(artHere).map(Number);
@@ -179,7 +177,21 @@
     barFill.style.width = (fraction * 100).toFixed(1) + "%";
     loadingText.textContent = "Loading " + Math.round(fraction * 100) + "%";
   }
-  async function download(url, part) {
+  // The build knows every file's size. A copy that comes short (the offline cache can keep a
+  // body cut off by a tab closed mid-download) is dropped from the cache and fetched once more.
+  async function download(url, part, expected) {
+    const bytes = await downloadOnce(url, part);
+    if (bytes.byteLength === expected) return bytes;
+    console.warn("coralnest: " + url + " came short (" + bytes.byteLength + " of " + expected +
+                 " bytes); fetching it again");
+    if ("caches" in window) await caches.open(cacheName).then((cache) => cache.delete(new URL(url, location.href).href));
+    const again = await downloadOnce(url, part);
+    if (again.byteLength !== expected) {
+      throw new Error(url + ": " + again.byteLength + " of " + expected + " bytes");
+    }
+    return again;
+  }
+  async function downloadOnce(url, part) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ": HTTP " + response.status);
     if (!response.body || !response.body.getReader) {
@@ -588,14 +600,15 @@
     api.timings.pageScript = performance.now();
     showProgress();
     // The wasm compiles while the assets are still coming.
-    const wasmBytes = download(wasmUrl, "wasm");
+    const wasmBytes = download(wasmUrl, "wasm", build.wasmBytes);
     const compiled = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
     // Offline with only the other set kept, that one starts the game.
-    const art = download(artUrl(startSet), "art").catch(() => {
+    const art = download(artUrl(startSet), "art", artBytes[startSet]).catch(() => {
       startSet = startSet === 1 ? 2 : 1;
-      return download(artUrl(startSet), "art");
+      return download(artUrl(startSet), "art", artBytes[startSet]);
     });
-    const [wasm, data, wasmModule, artPack] = await Promise.all([wasmBytes, download(dataUrl, "data"), compiled, art]);
+    const [wasm, data, wasmModule, artPack] =
+      await Promise.all([wasmBytes, download(dataUrl, "data", build.dataBytes), compiled, art]);
     api.timings.downloaded = performance.now();
     api.artSets = [startSet];
     api.artBytes = artPack.byteLength;
