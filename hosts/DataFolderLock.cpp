@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -94,6 +95,20 @@ void DataFolderLock::followStore() {
     // The file held before is the copy a salvage set aside, which the store no longer uses.
     if (storeFd_ >= 0) ::close(storeFd_);
     storeFd_ = store;
+}
+
+int lockForStoreCommand(DataFolderLock& lock, const std::string& dataDir, const char* nothingDone) {
+    std::string why;
+    if (!ensureDirectory(dataDir, why)) {
+        std::fprintf(stderr, "coralnest store: cannot make %s: %s\n", dataDir.c_str(), why.c_str());
+        return 1;
+    }
+    if (lock.acquire(dataDir, why) == DataFolderLock::Result::InUse) {
+        std::fprintf(stderr, "coralnest store: %s is in use by a running game; %s (close the game first)\n",
+                     dataDir.c_str(), nothingDone);
+        return 3;
+    }
+    return 0;
 }
 
 }  // namespace host

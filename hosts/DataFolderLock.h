@@ -39,4 +39,10 @@ private:
 // The lock file inside a data folder.
 std::string lockFileIn(const std::string& dataDir);
 
+// For the store commands, which change a saved game no game may be playing:
+// makes the folder and takes its lock. Returns 0 when the command may go on,
+// else prints why ("coralnest store: ..., <nothingDone>") and returns the
+// command's exit status: 1 when the folder cannot be made, 3 when a game runs on it.
+int lockForStoreCommand(DataFolderLock& lock, const std::string& dataDir, const char* nothingDone);
+
 }  // namespace host

@@ -140,20 +140,9 @@ int runStoreCommand(const std::vector<std::string>& args) {
         return usageError("a bool is true or false, not \"" + value + "\"");
     if (key.empty()) return usageError("KEY must not be empty");
 
-    std::string why;
-    if (!ensureDirectory(dataDir, why)) {
-        std::fprintf(stderr, "coralnest store: cannot make %s: %s\n", dataDir.c_str(), why.c_str());
-        return 1;
-    }
     // A running game would overwrite the value, or mix it into its own saves.
     DataFolderLock folderLock;
-    if (folderLock.acquire(dataDir, why) == DataFolderLock::Result::InUse) {
-        std::fprintf(stderr,
-                     "coralnest store: %s is in use by a running game; nothing was saved (close the game "
-                     "first)\n",
-                     dataDir.c_str());
-        return 3;
-    }
+    if (const int refused = lockForStoreCommand(folderLock, dataDir, "nothing was saved")) return refused;
     store.setKeyFilter(isKnownKeyName);
     if (!store.open(file)) {
         std::fprintf(stderr, "coralnest store: cannot open %s; nothing was saved\n", file.c_str());

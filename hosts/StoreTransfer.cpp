@@ -136,34 +136,13 @@ int importStoreCopy(const std::string& dataDir, const std::string& file) {
     std::string why;
     if (!eng::parseBackup(text.str(), entries, why)) return refuse(file, why);
 
-    if (!ensureDirectory(dataDir, why)) {
-        std::fprintf(stderr, "coralnest store: cannot make %s: %s\n", dataDir.c_str(), why.c_str());
-        return 1;
-    }
     DataFolderLock folderLock;
-    if (folderLock.acquire(dataDir, why) == DataFolderLock::Result::InUse) {
-        std::fprintf(stderr,
-                     "coralnest store: %s is in use by a running game; nothing was loaded (close the game first)\n",
-                     dataDir.c_str());
-        return 3;
-    }
+    if (const int refused = lockForStoreCommand(folderLock, dataDir, "nothing was loaded")) return refused;
     const std::string store = storeFileIn(dataDir);
     const std::string beside = store + ".import";
     eng::Store& db = eng::Store::instance();
     removeStoreFiles(beside);
-    bool built = db.open(beside);
-    if (built) {
-        eng::Store::Transaction all(db);
-        for (const eng::StoreEntry& e : entries) {
-            switch (e.type) {
-                case eng::StoreType::Int: db.setIntegerForKey(e.key, std::stoi(e.value)); break;
-                case eng::StoreType::Bool: db.setBoolForKey(e.key, e.value == "true"); break;
-                case eng::StoreType::String: db.setStringForKey(e.key, e.value); break;
-            }
-        }
-        all.commit();
-        built = sameEntries(db.dump(), entries);
-    }
+    bool built = db.open(beside) && db.replaceAll(entries, why) && sameEntries(db.dump(), entries);
     db.close();
     // Closing the current store folds its journal into the file, so the file
     // alone is the save and nothing of it is left to mix into the new one.

@@ -11,7 +11,7 @@
 // Checks: a first frame, a home screen that is not blank, PLAY by mouse and by
 // touch, shots that cost money, the back key (Escape and the back gesture),
 // saves in IndexedDB after a reload and after the browser process is killed,
-// a damaged stored database, offline start after the first visit, a
+// a damaged stored database, offline start after the first visit, an offline copy cut short, a
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
 // sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
 // loading bar), two tabs on one profile, the full-screen button off the picture, Save a copy / Load a
@@ -341,6 +341,46 @@ try {
   await page.setOfflineMode(false);
   page.offline = false;
 
+  // An offline copy cut short (a tab closed while the file came in): the page fetches it again,
+  // plays with the whole file and keeps that one.
+  const cutShort = ["coralnest.data", "art-1x.pack"];
+  await page.evaluate(async (names) => {
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        if (!names.some((n) => request.url.includes(n + "?"))) continue;
+        const body = await (await cache.match(request)).arrayBuffer();
+        await cache.put(request, new Response(body.slice(0, body.byteLength >> 1)));
+      }
+    }
+  }, cutShort);
+  const shortLines = [];
+  const onShort = (message) => shortLines.push(message.text());
+  page.on("console", onShort);
+  await page.reload();
+  await menuIn(page);
+  page.off("console", onShort);
+  const mended = await canvasPicture(page, "home-after-short-copy");
+  const kept = await page.evaluate(async (names) => {
+    const sizes = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        const n = names.find((m) => request.url.includes(m + "?"));
+        if (n) sizes[n] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+      }
+    }
+    return sizes;
+  }, cutShort);
+  const refetched = cutShort.filter((n) => shortLines.some((l) => l.includes(n) && l.includes("came short")));
+  const unreadable = shortLines.filter((l) => /unreadable|is broken|not found/.test(l));
+  const whole = Object.fromEntries(cutShort.map((n) => [n, fs.statSync(path.join(site, n)).size]));
+  check(unreadable.length === 0 && mended.colours > 200 && refetched.length === cutShort.length &&
+        cutShort.every((n) => kept[n] === whole[n]),
+        "an offline copy cut short is fetched again, played whole and kept whole",
+        "refetched " + JSON.stringify(refetched) + ", kept " + JSON.stringify(kept) + " of " + JSON.stringify(whole) +
+        "; " + unreadable.slice(0, 3).join(" | "));
+
   // Reload: the save is still there; PLAY by touch, then shots cost money.
   await page.reload();
   await firstFrame(page);
@@ -593,8 +633,12 @@ try {
       await shot("quit");
       await page.keyboard.press("Escape");
       await sleep(200);
+      // SHOP opens the play scene, which keeps its shop closed while the first-play guide runs:
+      // the play scene's own shop button then.
       await tapDesign(590, 200);
       await sleep(2500);
+      await tapDesign(28, 452);
+      await sleep(1500);
       await shot("shop");
     } else {
       await shot("hint");

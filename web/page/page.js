@@ -141,10 +141,8 @@
   function artForScreen() {
     const set = wantedSet();
     if (!api.started || artHere[set] || fetchingArt) return;
-    fetchingArt = fetch(artUrl(set)).then((response) => {
-      if (!response.ok) throw new Error(artUrl(set) + ": HTTP " + response.status);
-      return response.arrayBuffer();
-    }).then((buffer) => {
+    // Fetched after the loading bar is gone: its bytes count under a part of their own.
+    fetchingArt = download(artUrl(set), "later", artBytes[set]).then((buffer) => {
       installArt(buffer.slice(0));
       artHere[set] = true;
       api.artSets = Object.keys(artHere).map(Number);
@@ -180,7 +178,21 @@
     barFill.style.width = (fraction * 100).toFixed(1) + "%";
     loadingText.textContent = "Loading " + Math.round(fraction * 100) + "%";
   }
-  async function download(url, part) {
+  // The build knows every file's size. A copy that comes short (the offline cache can keep a
+  // body cut off by a tab closed mid-download) is dropped from the cache and fetched once more.
+  async function download(url, part, expected) {
+    const bytes = await downloadOnce(url, part);
+    if (bytes.byteLength === expected) return bytes;
+    console.warn("coralnest: " + url + " came short (" + bytes.byteLength + " of " + expected +
+                 " bytes); fetching it again");
+    if ("caches" in window) await caches.open(cacheName).then((cache) => cache.delete(new URL(url, location.href).href));
+    const again = await downloadOnce(url, part);
+    if (again.byteLength !== expected) {
+      throw new Error(url + ": " + again.byteLength + " of " + expected + " bytes");
+    }
+    return again;
+  }
+  async function downloadOnce(url, part) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ": HTTP " + response.status);
     if (!response.body || !response.body.getReader) {
@@ -206,7 +218,7 @@
       bytes.set(chunk, at);
       at += chunk.length;
     }
-    api.timings[part + "Downloaded"] = performance.now();
+    if (part !== "later") api.timings[part + "Downloaded"] = performance.now();
     return bytes.buffer;
   }
 
@@ -603,7 +615,9 @@
         const { done, value } = await reader.read();
         if (done) {
           api.timings.wasmDownloaded = performance.now();
-          controller.close();
+          // A copy cut short (see download) is fetched again below.
+          if (loaded.wasm !== build.wasmBytes) controller.error(new Error(loaded.wasm + " of " + build.wasmBytes + " bytes"));
+          else controller.close();
           return;
         }
         chunks.push(value);
@@ -626,7 +640,7 @@
     return { module, bytes: new Blob(chunks) };
   }
   async function compileDownloaded(url) {
-    const bytes = await download(url, "wasm");
+    const bytes = await download(url, "wasm", build.wasmBytes);
     return { module: await WebAssembly.compile(bytes), bytes: bytes.slice(0) };
   }
 
@@ -640,11 +654,11 @@
       return result;
     });
     // Offline with only the other set kept, that one starts the game.
-    const art = download(artUrl(startSet), "art").catch(() => {
+    const art = download(artUrl(startSet), "art", artBytes[startSet]).catch(() => {
       startSet = startSet === 1 ? 2 : 1;
-      return download(artUrl(startSet), "art");
+      return download(artUrl(startSet), "art", artBytes[startSet]);
     });
-    const data = download(dataUrl, "data");
+    const data = download(dataUrl, "data", build.dataBytes);
     const preload = document.createElement("link");
     preload.rel = "preload";
     preload.as = "script";

@@ -25,9 +25,19 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-function fromNetwork(request, cache) {
+// A body is kept only whole: a download cut off (its tab closed) must not become the offline copy.
+function keepWhole(event, cache, request, response) {
+  const expected = Number(response.headers.get("Content-Length"));
+  event.waitUntil(response.arrayBuffer().then((body) => {
+    if (expected && body.byteLength !== expected) return undefined;
+    return cache.put(request, new Response(body, { status: response.status, headers: response.headers }));
+  }).catch(() => {}));
+}
+
+function fromNetwork(event, cache) {
+  const request = event.request;
   const answer = fetch(request).then((response) => {
-    if (response.ok) cache.put(request, response.clone());
+    if (response.ok) keepWhole(event, cache, request, response.clone());
     return response;
   });
   const late = new Promise((_, reject) => setTimeout(() => reject(new Error("slow network")), NETWORK_WAIT_MS));
@@ -43,11 +53,11 @@ self.addEventListener("fetch", (event) => {
       const hit = await cache.match(request);
       if (hit) return hit;
       const response = await fetch(request);
-      if (response.ok) cache.put(request, response.clone());
+      if (response.ok) keepWhole(event, cache, request, response.clone());
       return response;
     }
     try {
-      return await fromNetwork(request, cache);
+      return await fromNetwork(event, cache);
     } catch (error) {
       // The page's own URL options (?seed=...) do not matter for its file.
       const hit = await cache.match(request, { ignoreSearch: true }) ||
