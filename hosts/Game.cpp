@@ -90,6 +90,10 @@ void openHeadlessVideo(RunContext& c) {
 }
 
 void installWindowFactory(RunContext& c) {
+    if (c.makeView) {
+        eng::Director::instance().setViewFactory(c.makeView);
+        return;
+    }
     eng::Director::instance().setViewFactory([&c](const std::string& title, int width, int height) {
         const int w = c.options.hasSize ? c.options.width : width;
         const int h = c.options.hasSize ? c.options.height : height;

@@ -45,6 +45,9 @@ struct RunContext {
 
     // The sound device when sound is wanted (eng::makeSdlAudio unless a host says otherwise).
     std::function<std::unique_ptr<eng::AudioBackend>()> makeAudio;
+    // The application's window, when a host makes it its own way (the browser: later, see
+    // web/host/WebLoop.cpp); else a window at once, or headless when none can be made.
+    std::function<bool(const std::string& title, int width, int height)> makeView;
 
     long frame = 0;              // frames run so far (the frame number of the next one)
     bool fellBack = false;       // asked for a window, ran headless

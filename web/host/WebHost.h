@@ -29,6 +29,10 @@ bool startBench(const std::string& name);
 // Whether the page has put the art set of that scale (1 or 2) into the file system.
 bool artSetPresent(int scale);
 
+// The application's window: only noted here, with the frame size the canvas will have; the
+// window and its WebGL context are made at the first frame (see WebLoop.cpp). Always true.
+bool deferWindow(const std::string& title, int width, int height);
+
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);

@@ -2,14 +2,17 @@
 // an accumulator of real time, the newest one drawn, as on the desktop; the
 // browser shows the canvas when the callback returns.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <map>
 
 #include "app/StartHook.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "hosts/DesktopInput.h"
 #include "hosts/Game.h"
 #include "hosts/RunContext.h"
+#include "play/GameScene.h"
 #include "web/host/WebHost.h"
 
 namespace web {
@@ -58,8 +61,35 @@ void endGame(host::RunContext& c) {
     tellPageGameEnded();
 }
 
+// The window the application asked for, made at the first frame. A fresh browser's first
+// getContext returns only once its GPU side has started (0.3-0.45 s after navigation under
+// SwiftShader, however early it is asked), blocking the page meanwhile: asked after the first
+// scene is built, that wait overlaps the scene's set-up instead of coming before it.
+struct PendingWindow {
+    bool pending = false;
+    std::string title;
+    int width = 0, height = 0;
+};
+PendingWindow pendingWindow;
+// The play scene's pages, loaded with the home menu while there was no renderer, go up while
+// the menu shows, as they would have with the window there (after the first frame).
+bool preparePlayPages = false;
+
+void openPendingWindow(host::RunContext& c) {
+    pendingWindow.pending = false;
+    std::string error;
+    if (!c.video.openWindow(pendingWindow.title, pendingWindow.width, pendingWindow.height, c.options.fullscreen,
+                            error)) {
+        eng::logLine("host", "no window (%s); the game runs without pictures", error.c_str());
+        c.video.close();
+        return;
+    }
+    preparePlayPages = true;
+}
+
 void runFrame(void* arg) {
     host::RunContext& c = *static_cast<host::RunContext*>(arg);
+    if (pendingWindow.pending) openPendingWindow(c);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleBrowserEvent(c, event);
     if (eng::Director::instance().isEndRequested()) {
@@ -93,6 +123,10 @@ void runFrame(void* arg) {
     if (drew) {
         c.video.present();
         tellPageFrameDrawn(++framesDrawn);
+        if (preparePlayPages) {
+            preparePlayPages = false;
+            GameScene::preloadPages();
+        }
     }
 }
 
@@ -108,6 +142,19 @@ void runFrames(host::RunContext& c) {
 }
 
 host::RunContext* runningGame() { return game; }
+
+bool deferWindow(const std::string& title, int width, int height) {
+    if (pendingWindow.pending || game) return true;
+    pendingWindow = {true, title, width, height};
+    // The drawable SDL will make: the canvas's CSS size (the page sizes it) at the pixel ratio.
+    // The first frame takes the real one from the window.
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (cssWidth >= 1 && cssHeight >= 1)
+        eng::Director::instance().setFrameSize(float(int(cssWidth) * ratio), float(int(cssHeight) * ratio));
+    return true;
+}
 
 void registerBench(const char* name, BeforeStep hook) { benches()[name] = hook; }
 

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
 
     // Frames run after main has returned, so the game outlives it.
     static host::RunContext game;
+    game.makeView = web::deferWindow;
     game.makeAudio = [] {
         auto audio = std::make_unique<web::DeferredAudio>();
         web::setDeferredAudio(audio.get());
