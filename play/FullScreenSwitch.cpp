@@ -15,6 +15,7 @@ std::function<void()>& listening() {
     static std::function<void()> listener;
     return listener;
 }
+Shown panelShows = Shown::NoPanel;
 }  // namespace
 
 void installHost(Host host) { installed() = std::move(host); }
@@ -33,6 +34,10 @@ void toggle() {
 }
 
 void setListener(std::function<void()> listener) { listening() = std::move(listener); }
+
+void setShown(Shown shown) { panelShows = shown; }
+
+Shown shown() { return panelShows; }
 
 void changed() {
     if (!listening()) return;

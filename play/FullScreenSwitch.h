@@ -26,6 +26,10 @@ void toggle();
 
 // The panel showing the switch; an empty one when it goes.
 void setListener(std::function<void()> listener);
+// What an open settings panel shows, for the host's tests (the page's window.coralnest).
+enum class Shown { NoPanel, Hidden, Off, On };
+void setShown(Shown shown);
+Shown shown();
 // The host: full screen, or whether the switch is offered, changed.
 void changed();
 

@@ -133,9 +133,12 @@ void SettingsBox::layOutButtons() {
     installButton->setVisible(installAllowed && install_offer::offered());
     const bool fullScreen = full_screen::offered();
     fullScreenSwitch->setVisible(fullScreen);
+    const bool on = fullScreen && full_screen::on();
+    full_screen::setShown(!fullScreen ? full_screen::Shown::Hidden
+                          : on        ? full_screen::Shown::On
+                                      : full_screen::Shown::Off);
     if (fullScreen)
-        fullScreenCaption->setString(
-            texts->getNotefromKey(full_screen::on() ? "str-full-screen-on" : "str-full-screen-off"));
+        fullScreenCaption->setString(texts->getNotefromKey(on ? "str-full-screen-on" : "str-full-screen-off"));
     WButtonSprite* const row[kRowButtons] = {saveCopyButton, loadCopyButton, installButton, fullScreenSwitch};
     int shown = 0;
     for (WButtonSprite* button : row) shown += button->isVisible() ? 1 : 0;
@@ -157,6 +160,7 @@ void SettingsBox::listenToFullScreen(bool listen) {
     } else if (followingFullScreen == this) {
         followingFullScreen = nullptr;
         full_screen::setListener({});
+        full_screen::setShown(full_screen::Shown::NoPanel);
     }
 }
 

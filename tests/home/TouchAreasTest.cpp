@@ -154,9 +154,11 @@ TEST_F(HomeFixture, TheFullScreenSwitchIsThereOnlyWhereTheHostOffersItAndShowsTh
         }
     }
 
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::Off);
     tap(switchButton);
     EXPECT_EQ(fullScreen.toggled, 1);
     EXPECT_EQ(caption, "Full screen: on");
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::On);
     fullScreen.on = false;  // left with Escape
     full_screen::changed();
     EXPECT_EQ(caption, "Full screen: off");
@@ -165,6 +167,7 @@ TEST_F(HomeFixture, TheFullScreenSwitchIsThereOnlyWhereTheHostOffersItAndShowsTh
     fullScreen.offered = false;
     full_screen::changed();
     EXPECT_FALSE(switchButton->isVisible());
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::Hidden);
     EXPECT_FLOAT_EQ(box->getInstallButton()->getPositionX() - box->getLoadCopyButton()->getPositionX(), 190.f);
     tap(switchButton);
     EXPECT_EQ(fullScreen.toggled, 1) << "a hidden switch takes no taps";
@@ -175,6 +178,7 @@ TEST_F(HomeFixture, TheFullScreenSwitchIsThereOnlyWhereTheHostOffersItAndShowsTh
     fullScreen.on = true;
     full_screen::changed();
     EXPECT_FALSE(switchButton->isVisible());
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::NoPanel);
     home->showSettings();
     EXPECT_TRUE(switchButton->isVisible());
     EXPECT_EQ(caption, "Full screen: on");

@@ -147,6 +147,9 @@ EMSCRIPTEN_KEEPALIVE int coralnest_first_gesture() {
 // changed whether the settings panel offers the switch.
 EMSCRIPTEN_KEEPALIVE void coralnest_fullscreen_changed() { full_screen::changed(); }
 
+// What the open settings panel shows (for tests): 0 no panel, 1 no switch, 2 "off", 3 "on".
+EMSCRIPTEN_KEEPALIVE int coralnest_fullscreen_switch() { return int(full_screen::shown()); }
+
 // The page writes the picked file's bytes here (`size` of them), then calls coralnest_load_copy.
 EMSCRIPTEN_KEEPALIVE char* coralnest_copy_buffer(int size) {
     arrivingCopy.assign(std::size_t(size < 0 ? 0 : size), '\0');

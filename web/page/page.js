@@ -543,6 +543,9 @@
     // An open settings panel follows: its switch's state, and whether it is there.
     if (api.started && !yielded && !ended) Module._coralnest_fullscreen_changed();
   }
+  // For tests: what the open settings panel's switch shows.
+  api.fullscreenSwitchShows = () => (api.started ? ["no panel", "none", "off", "on"][Module._coralnest_fullscreen_switch()]
+                                                 : "no panel");
   showFullscreenButton();
   window.addEventListener("resize", showFullscreenButton);
   document.addEventListener("fullscreenchange", showFullscreenButton);
