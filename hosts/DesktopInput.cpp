@@ -84,6 +84,7 @@ WindowFullScreen::WindowFullScreen(RunContext& c) {
     host.on = [&c] { return c.video.isFullscreen(); };
     host.toggle = [&c] {
         c.video.toggleFullscreen();
+        eng::logLine("host", "the window is %s", c.video.isFullscreen() ? "full screen" : "a window again");
         full_screen::changed();
     };
     full_screen::installHost(std::move(host));
