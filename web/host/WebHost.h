@@ -50,5 +50,7 @@ void storeChanged();
 void installPageCopies();
 // The home menu's "Install": the page's install prompt, or the Home Screen note (PageApi.cpp).
 void installPageInstall();
+// The settings panel's "Full screen" where the page has no button in a bar for it (PageApi.cpp).
+void installPageFullScreen();
 
 }  // namespace web

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     eng::Store::instance().setCommitObserver([](const std::vector<eng::StoreEntry>&) { web::storeChanged(); });
     web::installPageCopies();
     web::installPageInstall();
+    web::installPageFullScreen();
     web::runFrames(game);
     return 0;
 }

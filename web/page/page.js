@@ -504,21 +504,24 @@
     }
   });
 
-  // Full screen: the button, and on touch screens the first tap.
+  // Full screen: the button in a bar, or the settings panel's switch; on touch screens the first tap.
   const touchScreen = matchMedia("(pointer: coarse)").matches;
   function canFullscreen() {
-    return document.fullscreenEnabled || document.webkitFullscreenEnabled;
+    return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  }
+  function isFullscreen() {
+    return !!(document.fullscreenElement || document.webkitFullscreenElement);
   }
   function enterFullscreen() {
     const root = document.documentElement;
     const request = root.requestFullscreen || root.webkitRequestFullscreen;
-    if (!request || document.fullscreenElement || document.webkitFullscreenElement) return;
+    if (!request || isFullscreen()) return;
     Promise.resolve(request.call(root, { navigationUI: "hide" }))
-      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
-      .catch(() => {});
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape").catch(() => {}),
+            (error) => console.log("coralnest: full screen refused (" + error + ")"));
   }
   function toggleFullscreen() {
-    if (document.fullscreenElement || document.webkitFullscreenElement) {
+    if (isFullscreen()) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     } else {
       enterFullscreen();
@@ -526,9 +529,13 @@
   }
   // The button only where there is full screen to enter, and only in a bar
   // beside or below the game's picture that has room for it: never over the picture.
+  // Elsewhere (and in full screen, to leave it) the settings panel has the switch.
   const BUTTON_MARGIN = 6;
+  let barButton = false; // the button shows in a bar
+  function fullscreenSwitchOffered() {
+    return canFullscreen() && !barButton;
+  }
   function showFullscreenButton() {
-    const full = document.fullscreenElement || document.webkitFullscreenElement;
     const picture = canvas.getBoundingClientRect();
     const side = innerWidth - picture.right;
     const below = innerHeight - picture.bottom;
@@ -537,13 +544,20 @@
     let where = null;
     if (side >= room) where = { right: (side - size) / 2, bottom: BUTTON_MARGIN };
     else if (below >= room) where = { right: BUTTON_MARGIN, bottom: (below - size) / 2 };
-    fullscreenButton.classList.toggle("hidden", !canFullscreen() || !!full || !where);
+    barButton = canFullscreen() && !isFullscreen() && !!where;
+    fullscreenButton.classList.toggle("hidden", !barButton);
     if (where) {
       fullscreenButton.style.right = where.right + "px";
       fullscreenButton.style.bottom = where.bottom + "px";
     }
     api.fullscreenButton = where ? "in a bar" : "none";
+    api.fullscreenSwitch = fullscreenSwitchOffered();
+    // An open settings panel follows: its switch's state, and whether it is there.
+    if (api.started && !yielded && !ended) Module._coralnest_fullscreen_changed();
   }
+  // For tests: what the open settings panel's switch shows.
+  api.fullscreenSwitchShows = () => (api.started ? ["no panel", "none", "off", "on"][Module._coralnest_fullscreen_switch()]
+                                                 : "no panel");
   showFullscreenButton();
   window.addEventListener("resize", showFullscreenButton);
   document.addEventListener("fullscreenchange", showFullscreenButton);
@@ -661,6 +675,11 @@
       onLoadCopy: pickCopy,
       installOffered: installOffered,
       onInstall: install,
+      // The switch's tap reaches the game in the frame after the pointer's
+      // release, while the tap's activation still allows full screen.
+      fullscreenSwitchOffered: fullscreenSwitchOffered,
+      fullscreenOn: isFullscreen,
+      onToggleFullscreen: toggleFullscreen,
       onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };
