@@ -15,21 +15,17 @@
 
 namespace {
 
-EM_JS(int, pagePixelsComing, (const char* path), {
-    return Module.pictures && Module.pictures.coming(UTF8ToString(path)) ? 1 : 0;
-});
+EM_JS(int, pagePixelsComing, (const char* path),
+      { return Module.pictures && Module.pictures.coming(UTF8ToString(path)) ? 1 : 0; });
 
-EM_JS(int, pagePixelsReady, (const char* path, int width, int height), {
-    return Module.pictures && Module.pictures.ready(UTF8ToString(path), width, height) ? 1 : 0;
-});
+EM_JS(int, pagePixelsReady, (const char* path, int width, int height),
+      { return Module.pictures && Module.pictures.ready(UTF8ToString(path), width, height) ? 1 : 0; });
 
 // Copies the pixels into the game's memory (read HEAPU8 now: it may have grown) and forgets them.
-EM_JS(void, pageTakePixels, (const char* path, uint8_t* into), {
-    Module.pictures.take(UTF8ToString(path), into);
-});
+EM_JS(void, pageTakePixels, (const char* path, uint8_t* into), { Module.pictures.take(UTF8ToString(path), into); });
 
 EM_JS(void, pagePictureDecoded, (const char* path, int width, int height, double ms, int fromPage), {
-    if (Module.pictures) Module.pictures.decoded(UTF8ToString(path), width, height, ms, fromPage !== 0);
+    if (Module.pictures) Module.pictures.decoded(UTF8ToString(path), width, height, ms, fromPage != = 0);
 });
 
 class PagePixels : public eng::PixelSource {
