@@ -25,7 +25,7 @@ EM_JS(int, pagePixelsReady, (const char* path, int width, int height),
 EM_JS(void, pageTakePixels, (const char* path, uint8_t* into), { Module.pictures.take(UTF8ToString(path), into); });
 
 EM_JS(void, pagePictureDecoded, (const char* path, int width, int height, double ms, int fromPage), {
-    if (Module.pictures) Module.pictures.decoded(UTF8ToString(path), width, height, ms, fromPage != = 0);
+    if (Module.pictures) Module.pictures.decoded(UTF8ToString(path), width, height, ms, fromPage > 0);
 });
 
 class PagePixels : public eng::PixelSource {

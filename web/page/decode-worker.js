@@ -3,11 +3,12 @@
 // no premultiplication: the game premultiplies them itself, as its own decode's). Before any of
 // it, a small picture with translucent and transparent pixels is decoded and compared with its
 // known bytes: a browser whose decoder does not give them back exactly decodes nothing here, and
-// the game uses its own libpng.
+// the game uses its own libpng. (createImageBitmap read back through WebGL in this worker was exact
+// in Firefox ESR too, but its first frame came later than with the game's own decode.)
 //
 // Messages in: { pack: ArrayBuffer } (tools/web/pack-art.py's format: a 4-byte little-endian
 // length, the JSON index [[path, size], ...], the files) or { files: [[path, Uint8Array], ...] }.
-// Out: { decoder } ("ImageDecoder", "WebGL" or null when neither is exact here), then
+// Out: { decoder, why } ("ImageDecoder", or null and why not), then
 // { path, width, height, pixels, ms } or { path, error } for each picture, then { done: true }.
 "use strict";
 
@@ -53,58 +54,18 @@ async function withImageDecoder(bytes) {
   }
 }
 
-// createImageBitmap, uploaded unpremultiplied into a WebGL texture and read back (a 2D canvas
-// would go through premultiplied storage).
-let gl = null;
-async function withWebGL(bytes) {
-  const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
-                                         { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-  try {
-    if (!gl) {
-      gl = new OffscreenCanvas(1, 1).getContext("webgl", { premultipliedAlpha: false, antialias: false });
-      if (!gl) throw new Error("no WebGL in a worker");
-    }
-    const { width, height } = bitmap;
-    const texture = gl.createTexture();
-    const framebuffer = gl.createFramebuffer();
-    try {
-      gl.bindTexture(gl.TEXTURE_2D, texture);
-      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-      gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
-      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
-      if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) !== gl.FRAMEBUFFER_COMPLETE) throw new Error("framebuffer");
-      const pixels = new Uint8Array(width * height * 4);
-      gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
-      gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-      return { width, height, pixels };
-    } finally {
-      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-      gl.deleteFramebuffer(framebuffer);
-      gl.deleteTexture(texture);
-    }
-  } finally {
-    bitmap.close();
-  }
-}
-
-// The first way whose decode of the probe is exact, or null.
+// ImageDecoder when its decode of the probe is exact, else null; and why not.
 async function chooseDecoder() {
+  if (typeof ImageDecoder !== "function") return [null, "no ImageDecoder"];
   const probe = Uint8Array.from(atob(PROBE_PNG), (c) => c.charCodeAt(0));
-  const ways = [];
-  if (typeof ImageDecoder === "function") ways.push(["ImageDecoder", withImageDecoder]);
-  if (typeof createImageBitmap === "function" && typeof OffscreenCanvas === "function") ways.push(["WebGL", withWebGL]);
-  for (const [name, decode] of ways) {
-    try {
-      const got = await decode(probe);
-      if (got.width === 8 && got.height === 2 && got.pixels.every((v, i) => v === PROBE_RGBA[i])) return [name, decode];
-    } catch (error) {
-      // not this way
-    }
+  try {
+    const got = await withImageDecoder(probe);
+    const differing = got.pixels.filter((v, i) => v !== PROBE_RGBA[i]).length;
+    if (got.width === 8 && got.height === 2 && differing === 0) return [withImageDecoder, ""];
+    return [null, "ImageDecoder gives " + got.width + "x" + got.height + ", " + differing + " bytes of 64 differ"];
+  } catch (error) {
+    return [null, "ImageDecoder failed: " + error];
   }
-  return [null, null];
 }
 
 const chosen = chooseDecoder();
@@ -126,8 +87,8 @@ function unpack(buffer) {
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   queue = queue.then(async () => {
-    const [name, decode] = await chosen;
-    self.postMessage({ decoder: name });
+    const [decode, why] = await chosen;
+    self.postMessage({ decoder: decode ? "ImageDecoder" : null, why });
     const files = event.data.pack ? unpack(event.data.pack) : event.data.files;
     if (decode) {
       for (const [path, bytes] of files) {

@@ -143,7 +143,7 @@
   const ownDecoder = new URLSearchParams(location.search).get("decoder") === "wasm";
   const decodeWorkerUrl = "decode-worker.js?v=" + build.id;
   const pictures = {
-    decoder: undefined, // the worker's way ("ImageDecoder", "WebGL"), null where none is exact
+    decoder: undefined, // "ImageDecoder", or null where the browser has no exact decoder
     pending: new Set(), // paths the worker is still decoding
     done: new Map(), // path -> { width, height, pixels }
     unwanted: new Set(), // decoded by the game meanwhile
@@ -168,7 +168,13 @@
   // Has the worker decode a pack's pictures; resolves when it has handed over the last of them
   // (or there is nothing it can do).
   function decodeArt(buffer) {
-    if (ownDecoder || typeof Worker !== "function") return Promise.resolve();
+    if (ownDecoder || typeof Worker !== "function" || typeof ImageDecoder !== "function") {
+      if (pictures.decoder === undefined) {
+        pictures.decoder = null;
+        console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
+      }
+      return Promise.resolve();
+    }
     const headLength = new DataView(buffer).getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
     const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
@@ -201,7 +207,7 @@
             pictures.decoder = data.decoder;
             api.timings.decoder = data.decoder;
             console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
-                        "the game (the browser's decoder is not exact here)"));
+                        "the game (" + data.why + ")"));
           }
           if (!data.decoder) finish();
         } else if (data.done) {
