@@ -391,6 +391,29 @@ try {
   const home = await canvasPicture(page, "home");
   check(home.colours > 200 && home.brightness > 20, "the home screen is not blank",
         home.colours + " colours, brightness " + home.brightness.toFixed(1));
+  // The pictures: the browser's own decoder where it gives exact straight RGBA (its worker checks a
+  // probe first), else the game's libpng. Where the browser decodes, its pixels of translucent
+  // pictures are the game's own decode's, byte for byte.
+  figures.decoder = await page.evaluate(() => window.coralnest.pictures.decoder);
+  figures.beforeFirstFrame = await page.evaluate(() => window.coralnest.timings.beforeFirstFrame);
+  const compared = await page.evaluate((paths) => window.coralnest.comparePictures(paths),
+                                       ["/assets/star.png", "/assets/font-normal.png", "/assets/home-menu.png",
+                                        "/assets/fish-list.png"]);
+  const sameBytes = Object.values(compared.pictures).every((p) => p.bytes > 0 && p.differing === 0 &&
+                                                                   p.bytes === p.ownBytes);
+  const translucent = Object.values(compared.pictures).reduce((n, p) => n + p.translucent, 0);
+  if (figures.decoder) {
+    check(compared.decoder === figures.decoder && sameBytes && translucent > 1000 &&
+          figures.beforeFirstFrame.fromBrowser > 0,
+          "the browser decodes the pictures (" + figures.decoder + "): the same bytes as the game's libpng, " +
+          translucent + " translucent pixels among them; " + figures.beforeFirstFrame.fromBrowser +
+          " of the first frame's " + figures.beforeFirstFrame.pictures + " pictures came from it",
+          JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));
+  } else {
+    check(compared.decoder === null && figures.beforeFirstFrame.fromBrowser === 0,
+          "no exact image decoder in this browser: the game decodes every picture itself",
+          JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));
+  }
   figures.homeFps = await framesPerSecond(page, 3000);
   check(figures.homeFps > 0, "home runs (" + figures.homeFps.toFixed(1) + " fps)");
 
@@ -400,6 +423,9 @@ try {
   // The first play starts the guide, which is saved as shown at once.
   await waitFor(page, () => /^key_guide\tint\t[67]$/m.test(window.coralnest.storeDump()), "play after PLAY", 10000);
   check(true, "PLAY by mouse starts play (the guide is shown)");
+  figures.homeToPlayMs = await page.evaluate(() => window.coralnest.homeToPlayMs);
+  check(figures.homeToPlayMs > 0, "home to play: " + (figures.homeToPlayMs || 0).toFixed(0) +
+        " ms from the click to the first play frame");
   await sleep(1000);
   const guide = await canvasPicture(page, "play-guide");
   check(difference(home, guide) > 0.2, "the play scene is drawn", "changed " + difference(home, guide).toFixed(2));

@@ -29,6 +29,10 @@ bool startBench(const std::string& name);
 // Whether the page has put the art set of that scale (1 or 2) into the file system.
 bool artSetPresent(int scale);
 
+// The page's worker decodes the art's pictures with the browser's own decoder; the engine asks it
+// first (PagePixels.cpp). Installed before the game starts.
+void installPagePixels();
+
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);

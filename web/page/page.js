@@ -91,13 +91,15 @@
     for (const [name, value] of new URLSearchParams(location.search)) {
       if (VALUE_OPTIONS.includes(name)) {
         args.push("--" + name, value);
+      } else if (name === "decoder") {
+        // decoder=wasm: the game decodes every picture itself (for measuring against the browser's)
       } else if (name === "bench") {
         args.push("--bench", value); // e.g. the benchmarks' crowded sea, in a benchmark build
       } else if (FLAG_OPTIONS.includes(name)) {
         if (value !== "0" && value !== "false" && value !== "no") args.push("--" + name);
       } else {
         console.warn("coralnest: unknown URL option '" + name + "' ignored (known: " +
-                     VALUE_OPTIONS.concat(FLAG_OPTIONS, ["bench=crowded-sea"]).join(", ") + ")");
+                     VALUE_OPTIONS.concat(FLAG_OPTIONS, ["bench=crowded-sea", "decoder=wasm"]).join(", ") + ")");
       }
     }
     return args;
@@ -134,6 +136,147 @@
       at += size;
     }
   }
+  // The art's pictures, decoded by the browser (decode-worker.js) while the wasm compiles and
+  // starts: the game asks here by path (web/host/PagePixels.cpp) before decoding a picture with
+  // its own libpng, takes the straight RGBA and premultiplies it itself. Pixels the game decoded
+  // on its own meanwhile are dropped when they come.
+  const ownDecoder = new URLSearchParams(location.search).get("decoder") === "wasm";
+  const decodeWorkerUrl = "decode-worker.js?v=" + build.id;
+  const pictures = {
+    decoder: undefined, // "ImageDecoder", or null where the browser has no exact decoder
+    pending: new Set(), // paths the worker is still decoding
+    done: new Map(), // path -> { width, height, pixels }
+    unwanted: new Set(), // decoded by the game meanwhile
+    log: [], // every picture the game took or decoded: { path, pixels, ms, browser, at }
+    coming(path) { return pictures.pending.has(path); },
+    ready(path, width, height) {
+      const got = pictures.done.get(path);
+      return !!got && got.width === width && got.height === height;
+    },
+    take(path, into) {
+      Module.HEAPU8.set(pictures.done.get(path).pixels, into);
+      pictures.done.delete(path);
+    },
+    decoded(path, width, height, ms, browser) {
+      pictures.log.push({ path, pixels: width * height, ms, browser, at: performance.now() });
+      if (!browser) {
+        pictures.done.delete(path);
+        if (pictures.pending.delete(path)) pictures.unwanted.add(path);
+      }
+    },
+  };
+  // Has the worker decode a pack's pictures; resolves when it has handed over the last of them
+  // (or there is nothing it can do).
+  function decodeArt(buffer) {
+    if (ownDecoder || typeof Worker !== "function" || typeof ImageDecoder !== "function") {
+      if (pictures.decoder === undefined) {
+        pictures.decoder = null;
+        console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
+      }
+      return Promise.resolve();
+    }
+    const headLength = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
+    const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
+    for (const path of paths) pictures.pending.add(path);
+    const giveUp = () => {
+      for (const path of paths) pictures.pending.delete(path);
+    };
+    return new Promise((resolve) => {
+      let worker;
+      try {
+        worker = new Worker(decodeWorkerUrl);
+      } catch (error) {
+        console.warn("coralnest: no picture decoder worker (" + error + "); the game decodes the pictures");
+        giveUp();
+        resolve();
+        return;
+      }
+      const finish = () => {
+        giveUp();
+        worker.terminate();
+        resolve();
+      };
+      worker.onerror = (event) => {
+        console.warn("coralnest: the picture decoder worker failed (" + event.message + "); the game decodes the pictures");
+        finish();
+      };
+      worker.onmessage = ({ data }) => {
+        if (data.decoder !== undefined) {
+          if (pictures.decoder === undefined) {
+            pictures.decoder = data.decoder;
+            api.timings.decoder = data.decoder;
+            console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
+                        "the game (" + data.why + ")"));
+          }
+          if (!data.decoder) finish();
+        } else if (data.done) {
+          finish();
+        } else if (pictures.pending.delete(data.path) && !data.error) {
+          pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels });
+          api.timings.browserDecodeMs = (api.timings.browserDecodeMs || 0) + data.ms;
+          api.timings.browserDecodedAt = performance.now();
+        } else if (data.error) {
+          console.warn("coralnest: the browser could not decode " + data.path + " (" + data.error + ")");
+        }
+        if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
+      };
+      worker.postMessage({ pack: buffer }, [buffer]);
+    });
+  }
+  // For the browser test: the browser's decode of these picture files against the game's own
+  // libpng decode, byte for byte (straight RGBA), with how many translucent pixels each has.
+  api.comparePictures = (paths) => new Promise((resolve) => {
+    const worker = new Worker(decodeWorkerUrl);
+    const files = paths.map((path) => [path, Module.FS.readFile(path)]);
+    const result = { decoder: undefined, pictures: {} };
+    worker.onmessage = ({ data }) => {
+      if (data.decoder !== undefined) {
+        result.decoder = data.decoder;
+      } else if (data.done) {
+        worker.terminate();
+        resolve(result);
+      } else {
+        const at = Module.ccall("coralnest_own_decode", "number", ["string"], [data.path]);
+        const own = at ? Module.HEAPU8.slice(at, at + Module._coralnest_own_decode_bytes()) : new Uint8Array(0);
+        const got = data.pixels ? new Uint8Array(data.pixels) : new Uint8Array(0);
+        let differing = 0, translucent = 0;
+        for (let i = 0; i < Math.max(own.length, got.length); i++) if (own[i] !== got[i]) differing++;
+        for (let i = 3; i < own.length; i += 4) if (own[i] !== 0 && own[i] !== 255) translucent++;
+        result.pictures[data.path] = { bytes: got.length, ownBytes: own.length, differing, translucent,
+                                       error: data.error };
+      }
+    };
+    worker.postMessage({ files });
+  });
+  api.pictures = pictures;
+
+  // What the pictures cost the game so far: how many it took from the browser and how many it
+  // decoded itself, with their pixels and milliseconds (decoding or copying, and premultiplying).
+  function pictureFigures() {
+    const sum = (list, what) => list.reduce((total, entry) => total + entry[what], 0);
+    const browser = pictures.log.filter((entry) => entry.browser);
+    const own = pictures.log.filter((entry) => !entry.browser);
+    return { pictures: pictures.log.length, fromBrowser: browser.length, browserMs: sum(browser, "ms"),
+             browserMpixels: sum(browser, "pixels") / 1e6, ownDecoded: own.length, ownMs: sum(own, "ms"),
+             ownMpixels: sum(own, "pixels") / 1e6 };
+  }
+  api.pictureFigures = pictureFigures;
+
+  // Home to play: from the tap (or click) on the home menu to the end of the first play frame.
+  let tappedAt = null;
+  let lastScreen = 0;
+  function sceneDrawn(screen) {
+    if (screen === 2 && lastScreen === 1 && tappedAt !== null) {
+      api.homeToPlayMs = performance.now() - tappedAt;
+      (api.timings.homeToPlayMs = api.timings.homeToPlayMs || []).push(api.homeToPlayMs);
+    }
+    lastScreen = screen;
+  }
+  canvas.addEventListener("pointerdown", () => {
+    if (lastScreen === 1) tappedAt = performance.now();
+  });
+
   let fetchingArt = null;
   // The screen now asks for a set that is not here: fetch it (kept for offline play), put it in
   // and tell the game, which takes it if the screen still asks for it.
@@ -143,10 +286,13 @@
     // Fetched after the loading bar is gone: its bytes count under a part of their own.
     fetchingArt = download(artUrl(set), "later", artBytes[set]).then((buffer) => {
       installArt(buffer.slice(0));
-      artHere[set] = true;
-      api.artSets = Object.keys(artHere).map(Number);
-      Module._coralnest_art_ready(set);
-      return keepForOffline(artUrl(set), buffer);
+      // The game takes the set once the browser has decoded its pictures.
+      return decodeArt(buffer.slice(0)).then(() => {
+        artHere[set] = true;
+        api.artSets = Object.keys(artHere).map(Number);
+        Module._coralnest_art_ready(set);
+        return keepForOffline(artUrl(set), buffer);
+      });
     }).catch((error) => console.warn("coralnest: the " + set + "x art is not here: " + error))
       .finally(() => {
         fetchingArt = null;
@@ -621,6 +767,7 @@
       startSet = startSet === 1 ? 2 : 1;
       return download(artUrl(startSet), "art", artBytes[startSet]);
     });
+    art.then((pack) => decodeArt(pack.slice(0)), () => {});
     const [wasm, data, wasmModule, artPack] =
       await Promise.all([wasmBytes, download(dataUrl, "data", build.dataBytes), compiled, art]);
     api.timings.downloaded = performance.now();
@@ -648,6 +795,7 @@
         return {};
       },
       getPreloadedPackage: () => data,
+      pictures: pictures,
       preRun: [() => {
         installArt(artPack);
         artHere[startSet] = true;
@@ -659,10 +807,12 @@
         api.timings.wasmReady = performance.now();
         artForScreen();
       },
-      onFrameDrawn: (frames) => {
+      onFrameDrawn: (frames, screen) => {
         api.frames = frames;
+        sceneDrawn(screen);
         if (frames === 1) {
           api.firstFrameMs = performance.now();
+          api.timings.beforeFirstFrame = pictureFigures();
           loading.classList.add("gone");
           document.body.classList.add("playing");
           setTimeout(afterFirstFrame, 0);
