@@ -38,7 +38,7 @@ set(web_link_options
   # objects among them); asking for all the others took 30 ms after the context was made.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # The page loads the wasm and the assets itself (with a progress bar) and calls main.
-  -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString','HEAPU8']
+  -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString','HEAPU8','ccall']
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/host/library.js")
 target_link_options(coralnest PRIVATE ${web_link_options})
 set_property(TARGET coralnest APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/host/library.js)

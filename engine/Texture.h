@@ -17,6 +17,24 @@
 
 namespace eng {
 
+// Pixels decoded elsewhere (the browser's own image decoder, web/host), asked by path before the
+// engine decodes a picture file itself. They are straight RGBA; the engine premultiplies them as
+// it does its own decode's, so the picture is the same either way.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    // The source is still decoding `path`: its pixels are on their way.
+    virtual bool coming(const std::string& path) = 0;
+    // Hands over the source's pixels of `path` (exactly width x height, rows from the top) and
+    // forgets them; false when it has none (the engine decodes the file then).
+    virtual bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) = 0;
+    // Before (`begin`) and after every picture's hand-over or decode and its premultiplication, for
+    // the host's figures; `fromSource` (after) tells which it was.
+    virtual void decoding(const std::string& path, int width, int height, bool begin, bool fromSource) {
+        (void)path, (void)width, (void)height, (void)begin, (void)fromSource;
+    }
+};
+
 class Texture2D : public Ref {
 public:
     // Reads a PNG file (whole-file bytes). Returns null with a log line when it is not a PNG.
@@ -39,8 +57,12 @@ public:
         return pixels_;
     }
     // The picture was decoded: its RGBA, or at least its alpha plane, is here.
-    // The pixels are here or will be without waiting (no decode still running on the side).
+    // The pixels are here or will be without waiting (no decode still running on the side, nor
+    // in the pixel source).
     bool isDecoded() const;
+    // The picture's pixels are still coming from the pixel source and the cache waits for them
+    // (TextureCache::setWaitForComingPixels): not drawn yet, and counted as waited for.
+    bool waitForPixels() const;
     bool hasPixels() const {
         settle();
         return !pixels_.empty() || !alpha_.empty();
@@ -124,6 +146,22 @@ public:
     // Decode pixels on load (set by the host when it has a renderer).
     void setDecodePixels(bool decode) { decode_ = decode; }
     bool decodesPixels() const { return decode_; }
+    // Pixels decoded elsewhere, asked before a file is decoded here (null: none). Builds without
+    // decoding threads only: the source is asked on whichever thread decodes.
+    void setPixelSource(PixelSource* source) { source_ = source; }
+    PixelSource* pixelSource() const { return source_; }
+    // While set, a picture whose pixels are still coming from the source is not decoded here when
+    // looked at: it stays empty until they are in (a first frame waits for them rather than
+    // decoding the picture a second time).
+    void setWaitForComingPixels(bool wait) { waitForComing_ = wait; }
+    bool waitsForComingPixels() const { return waitForComing_ && source_ != nullptr; }
+    // Looks at pictures left empty that way since the last call.
+    int takeWaitedCount() {
+        const int count = waited_;
+        waited_ = 0;
+        return count;
+    }
+    void noteWaited() { ++waited_; }
     // Looks the name up through FileUtils. Null (and one log line per name) when missing or broken.
     Texture2D* addImage(const std::string& fileName);
     Texture2D* getTextureForKey(const std::string& fileName) const;
@@ -144,6 +182,9 @@ private:
     static void decodeOnTheSide(Texture2D& texture, std::vector<uint8_t> bytes);
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     bool decode_ = false;
+    PixelSource* source_ = nullptr;
+    bool waitForComing_ = false;
+    int waited_ = 0;
     // Names already reported as missing or broken (one log line each).
     std::unordered_set<std::string> reported_;
 };

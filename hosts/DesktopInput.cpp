@@ -1,8 +1,11 @@
 #include "hosts/DesktopInput.h"
 
+#include <utility>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "hosts/RunContext.h"
+#include "play/FullScreenSwitch.h"
 
 namespace host {
 
@@ -54,12 +57,18 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (s.inBackground()) s.apply(c.frame, Kind::Activate);
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: c.video.syncFrameSize(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    c.video.syncFrameSize();
+                    full_screen::changed();  // the window manager may have changed it too
+                    break;
                 default: break;
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) c.video.toggleFullscreen();
+            if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
+                c.video.toggleFullscreen();
+                full_screen::changed();
+            }
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym) && !s.inBackground()) s.apply(c.frame, Kind::KeyBack);
@@ -68,5 +77,19 @@ bool handleDesktopEvent(RunContext& c, const SDL_Event& e) {
     }
     return true;
 }
+
+WindowFullScreen::WindowFullScreen(RunContext& c) {
+    full_screen::Host host;
+    host.offered = [&c] { return c.video.isOpen(); };
+    host.on = [&c] { return c.video.isFullscreen(); };
+    host.toggle = [&c] {
+        c.video.toggleFullscreen();
+        eng::logLine("host", "the window is %s", c.video.isFullscreen() ? "full screen" : "a window again");
+        full_screen::changed();
+    };
+    full_screen::installHost(std::move(host));
+}
+
+WindowFullScreen::~WindowFullScreen() { full_screen::installHost({}); }
 
 }  // namespace host

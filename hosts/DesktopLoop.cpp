@@ -21,6 +21,7 @@ int runDesktopLoop(RunContext& c) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     double pending = 0;  // seconds of real time not yet stepped
+    const WindowFullScreen fullScreenSwitch(c);
     if (c.options.frames == 0) {
         c.finalScreenshot();  // nothing was drawn: reported as a failure
         return 0;

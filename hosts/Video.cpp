@@ -119,6 +119,8 @@ void Video::toggleFullscreen() {
     if (window_) window_->setFullscreen(!window_->isFullscreen());
 }
 
+bool Video::isFullscreen() const { return window_ && window_->isFullscreen(); }
+
 void Video::drawableSize(int& width, int& height) const {
     const eng::PixelSize s = window_ ? window_->drawableSize() : eng::PixelSize{};
     width = s.width;

@@ -37,6 +37,7 @@ public:
     // Shows the frame just drawn (read screenshots before this).
     void present();
     void toggleFullscreen();
+    bool isFullscreen() const;
     // Drawable size in pixels, and the window size in the units of mouse events.
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;

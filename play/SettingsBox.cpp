@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "play/CatalogueText.h"
+#include "play/FullScreenSwitch.h"
 #include "play/InstallOffer.h"
 #include "play/ProgressCopy.h"
 #include "toolkit/QVXMLReader.h"
@@ -29,14 +30,18 @@ constexpr int kMaxPercent = 100;
 // their note under them (panel units from its bottom edge).
 constexpr float kCopyButtonY = -34.f;
 constexpr float kCopyButtonDX = 100.f;
-// With "Install" offered: three buttons in the row, this far apart (176 wide each).
-constexpr float kThreeButtonsDX = 190.f;
+// With "Install" or the full-screen switch offered: three or four buttons in
+// the row, this far apart (176 wide each; four span 746 of the 800).
+constexpr float kManyButtonsDX = 190.f;
+constexpr int kRowButtons = 4;
 constexpr float kCopyCaptionScale = 0.5f;
 constexpr float kCopyNoteY = -74.f;
 constexpr float kCopyNoteScale = 0.45f;
 constexpr float kCopyNoteWidth = 1000.f;  // before the note's scale
 // The panel waiting for a copy the host is fetching (the browser's file picker).
 SettingsBox* waitingForCopy = nullptr;
+// The open panel that follows the host's full screen.
+SettingsBox* followingFullScreen = nullptr;
 
 const saved::IntKey& keyOf(SettingsBox::Row row) {
     return row == SettingsBox::kMusic ? saved::kMusicVolume : saved::kEffectsVolume;
@@ -54,6 +59,7 @@ SettingsBox* SettingsBox::create(std::function<void()> onClose, std::function<vo
 SettingsBox::SettingsBox() = default;
 
 SettingsBox::~SettingsBox() {
+    listenToFullScreen(false);
     if (waitingForCopy != this) return;
     waitingForCopy = nullptr;
     progress_copy::setReceiver({});
@@ -92,8 +98,13 @@ bool SettingsBox::init() {
     texts = QVXMLReader::load("string.xml");
     saveCopyButton = addCopyButton("str-save-copy", size.width / 2 - kCopyButtonDX, [this] { saveCopy(); });
     loadCopyButton = addCopyButton("str-load-copy", size.width / 2 + kCopyButtonDX, [this] { loadCopy(); });
-    installButton = addCopyButton("str-install", size.width / 2 + kThreeButtonsDX, [] { install_offer::install(); });
+    installButton = addCopyButton("str-install", size.width / 2, [] { install_offer::install(); });
+    installButton->setName("install-button");
     installButton->setVisible(false);
+    fullScreenSwitch = addCopyButton(
+        "str-full-screen-off", size.width / 2, [] { full_screen::toggle(); }, &fullScreenCaption);
+    fullScreenSwitch->setName("full-screen-switch");
+    fullScreenSwitch->setVisible(false);
     copyNote = eng::Label::createWithBMFont("font-normal.fnt", "", eng::TextAlign::Center, int(kCopyNoteWidth));
     copyNote->setScale(kCopyNoteScale);
     copyNote->setPosition(size.width / 2, kCopyNoteY);
@@ -103,29 +114,53 @@ bool SettingsBox::init() {
     return true;
 }
 
-WButtonSprite* SettingsBox::addCopyButton(const std::string& textKey, float x, std::function<void()> tapped) {
+WButtonSprite* SettingsBox::addCopyButton(const std::string& textKey, float x, std::function<void()> tapped,
+                                          eng::Label** caption) {
     WButtonSprite* button = WButtonSprite::create("bt-copy1.png", "bt-copy2.png");
     button->setPosition(x, kCopyButtonY);
     button->setOnTouchFunc(std::move(tapped));
     const eng::Size picture = button->getContentSize();
-    eng::Label* caption = eng::Label::createWithBMFont("font-normal.fnt", texts->getNotefromKey(textKey));
-    caption->setScale(kCopyCaptionScale);
-    caption->setPosition(picture.width / 2, picture.height / 2 + 1.f);
-    button->addChild(caption);
+    eng::Label* label = eng::Label::createWithBMFont("font-normal.fnt", texts->getNotefromKey(textKey));
+    label->setScale(kCopyCaptionScale);
+    label->setPosition(picture.width / 2, picture.height / 2 + 1.f);
+    button->addChild(label);
     addChild(button);
+    if (caption) *caption = label;
     return button;
 }
 
 void SettingsBox::layOutButtons() {
-    const bool install = installAllowed && install_offer::offered();
-    const float middle = getContentSize().width / 2;
-    installButton->setVisible(install);
-    if (install) {
-        saveCopyButton->setPositionX(middle - kThreeButtonsDX);
-        loadCopyButton->setPositionX(middle);
-    } else {
-        saveCopyButton->setPositionX(middle - kCopyButtonDX);
-        loadCopyButton->setPositionX(middle + kCopyButtonDX);
+    installButton->setVisible(installAllowed && install_offer::offered());
+    const bool fullScreen = full_screen::offered();
+    fullScreenSwitch->setVisible(fullScreen);
+    const bool on = fullScreen && full_screen::on();
+    full_screen::setShown(!fullScreen ? full_screen::Shown::Hidden
+                          : on        ? full_screen::Shown::On
+                                      : full_screen::Shown::Off);
+    if (fullScreen)
+        fullScreenCaption->setString(texts->getNotefromKey(on ? "str-full-screen-on" : "str-full-screen-off"));
+    WButtonSprite* const row[kRowButtons] = {saveCopyButton, loadCopyButton, installButton, fullScreenSwitch};
+    int shown = 0;
+    for (WButtonSprite* button : row) shown += button->isVisible() ? 1 : 0;
+    const float dx = shown > 2 ? kManyButtonsDX : 2 * kCopyButtonDX;
+    float x = getContentSize().width / 2 - dx * float(shown - 1) / 2;
+    for (WButtonSprite* button : row) {
+        if (!button->isVisible()) continue;
+        button->setPositionX(x);
+        x += dx;
+    }
+}
+
+void SettingsBox::listenToFullScreen(bool listen) {
+    if (listen) {
+        followingFullScreen = this;
+        full_screen::setListener([this] {
+            if (isVisible()) layOutButtons();
+        });
+    } else if (followingFullScreen == this) {
+        followingFullScreen = nullptr;
+        full_screen::setListener({});
+        full_screen::setShown(full_screen::Shown::NoPanel);
     }
 }
 
@@ -193,6 +228,7 @@ void SettingsBox::openBox() {
     dragging = -1;
     copyNote->setString("");
     layOutButtons();
+    listenToFullScreen(true);
     setVisible(true);
 }
 
@@ -200,6 +236,7 @@ void SettingsBox::closeBox() {
     if (!isVisible()) return;
     if (dragging >= 0) storeRow(Row(dragging));  // a drag the close cut short
     dragging = -1;
+    listenToFullScreen(false);
     setVisible(false);
     if (onClose) {
         std::function<void()> callback = onClose;  // a copy: the callback may rebuild the menu

@@ -10,7 +10,9 @@
 // the game read them again (the panel's owner starts a fresh scene).
 //
 // The home menu's panel also offers "Install" beside them where the host says
-// installing is offered (play/InstallOffer.h); the three then share the row.
+// installing is offered (play/InstallOffer.h), and every panel a "Full screen"
+// switch where the host offers one (play/FullScreenSwitch.h); the buttons
+// shown share the row.
 //
 // The sound switch ("KRVX_SOUND") keeps its meaning: off is silence whatever
 // the volumes say; the volumes only scale what the switch lets through.
@@ -62,6 +64,9 @@ public:
     WButtonSprite* getSaveCopyButton() const { return saveCopyButton; }
     WButtonSprite* getLoadCopyButton() const { return loadCopyButton; }
     WButtonSprite* getInstallButton() const { return installButton; }
+    WButtonSprite* getFullScreenSwitch() const { return fullScreenSwitch; }
+    // The switch's caption: "Full screen: on" or "Full screen: off".
+    eng::Label* getFullScreenCaption() const { return fullScreenCaption; }
     // What became of the last copy saved or loaded ("" before any).
     eng::Label* getCopyNote() const { return copyNote; }
     // The buttons' work (tapping them calls these).
@@ -82,9 +87,12 @@ private:
     void applyRow(Row row, int percent);
     void storeRow(Row row);
 
-    WButtonSprite* addCopyButton(const std::string& textKey, float x, std::function<void()> tapped);
-    // The copy buttons, and "Install" when it is offered.
+    WButtonSprite* addCopyButton(const std::string& textKey, float x, std::function<void()> tapped,
+                                 eng::Label** caption = nullptr);
+    // The copy buttons, "Install" and the full-screen switch when they are offered.
     void layOutButtons();
+    // Follows the host's full screen while the panel is open.
+    void listenToFullScreen(bool listen);
     void showCopyNote(const std::string& textKey, const std::string& detail);
     void copyArrived(bool loaded, const std::string& why);
 
@@ -101,6 +109,8 @@ private:
     WButtonSprite* saveCopyButton = nullptr;
     WButtonSprite* loadCopyButton = nullptr;
     WButtonSprite* installButton = nullptr;
+    WButtonSprite* fullScreenSwitch = nullptr;
+    eng::Label* fullScreenCaption = nullptr;
     bool installAllowed = false;
     eng::Label* copyNote = nullptr;
 };

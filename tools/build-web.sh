@@ -68,7 +68,7 @@ fill() {
 }
 fill "$page/index.html" "$out/index.html"
 fill "$page/sw.js" "$out/sw.js"
-cp "$page/page.js" "$page/page.css" "$page/manifest.webmanifest" "$page"/*icon*.png "$out/"
+cp "$page/page.js" "$page/decode-worker.js" "$page/page.css" "$page/manifest.webmanifest" "$page"/*icon*.png "$out/"
 cp "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.data" "$out/"
 site_bytes="$(du -sb "$out" | cut -f1)"
 echo "build-web: site in $out (build $build_id): wasm $wasm_bytes bytes, shared assets $data_bytes bytes," \

@@ -43,16 +43,21 @@ struct Texture2D::DecodeJob {
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<State> state{State::Queued};
+    std::string path;
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // the header's size until decoded
     std::string error;
 
     void run() {
-        if (decodePng(bytes, rgba, width, height, &error))
+        PixelSource* source = TextureCache::instance().pixelSource();
+        if (source) source->decoding(path, width, height, true, false);
+        const bool given = source && source->take(path, width, height, rgba);
+        if (given || decodePng(bytes, rgba, width, height, &error))
             premultiplyAlpha(rgba);
         else
             rgba.clear();
+        if (source) source->decoding(path, width, height, false, given);
         std::vector<uint8_t>().swap(bytes);
     }
     // Starts the job when nobody has: true for the caller that did.
@@ -126,9 +131,14 @@ private:
 
 void TextureCache::decodeOnTheSide(Texture2D& texture, std::vector<uint8_t> bytes) {
     auto job = std::make_shared<Texture2D::DecodeJob>();
+    job->path = texture.sourceFile_;
+    job->width = texture.width_;
+    job->height = texture.height_;
     job->bytes = std::move(bytes);
     texture.pending_ = job;
-    DecodeThreads::instance().push(std::move(job));
+    // Without threads the job waits for the first look at the pixels (or the renderer's upload
+    // ahead of the first draw, one picture a frame).
+    if (kDecodeOnThreads) DecodeThreads::instance().push(std::move(job));
 }
 
 void Texture2D::setHandleReleaser(HandleReleaser releaser) { gReleaser = releaser; }
@@ -147,9 +157,23 @@ void Texture2D::setPixels(std::vector<uint8_t> rgba) {
     }
 }
 
-bool Texture2D::isDecoded() const { return !pending_ || pending_->state == DecodeJob::State::Done; }
+bool Texture2D::isDecoded() const {
+    if (!pending_ || pending_->state == DecodeJob::State::Done) return true;
+    if (kDecodeOnThreads) return false;
+    // Decoded here when looked at, unless the pixel source is still busy with it.
+    PixelSource* source = TextureCache::instance().pixelSource();
+    return !source || !source->coming(pending_->path);
+}
+
+bool Texture2D::waitForPixels() const {
+    TextureCache& cache = TextureCache::instance();
+    if (kDecodeOnThreads || !pending_ || !cache.waitsForComingPixels() || isDecoded()) return false;
+    cache.noteWaited();
+    return true;
+}
 
 void Texture2D::takeDecoded() {
+    if (waitForPixels()) return;
     std::shared_ptr<DecodeJob> job = std::move(pending_);
     if (job->claim()) {
         job->run();
@@ -214,6 +238,7 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
 bool Texture2D::ensurePixels() {
     settle();
     if (!pixels_.empty()) return true;
+    if (pending_) return false;  // still coming from the pixel source (waitForPixels)
     if (sourceFile_.empty() || decodeFailed_) return false;
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(sourceFile_);
     std::vector<uint8_t> pixels;
@@ -277,26 +302,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
             ENG_LOG("TextureCache: image '%s' is broken (%s)", fileName.c_str(), error.c_str());
         return nullptr;
     }
-    if (decode_ && kDecodeOnThreads) {
-        // Decoded on the decoding threads: the pages a scene loads one after another decode side
-        // by side, and while the scene is still being built; the first look at the pixels waits.
-        texture = Texture2D::createFromPngData(bytes, path, false);
-        if (!texture) return nullptr;
-        decodeOnTheSide(*texture, std::move(bytes));
-    } else if (decode_) {
-        std::vector<uint8_t> pixels;
-        if (!decodePng(bytes, pixels, width, height, &error)) {
-            if (reported_.insert(fileName).second)
-                ENG_LOG("TextureCache: image '%s' is broken (%s)", fileName.c_str(), error.c_str());
-            return nullptr;
-        }
-        premultiplyAlpha(pixels);
-        texture = Texture2D::createFromPixels(width, height, std::move(pixels), path);
-    } else {
-        texture = Texture2D::createFromPngData(bytes, path, false);
-    }
+    texture = Texture2D::createFromPngData(bytes, path, false);
     if (!texture) return nullptr;
     texture->sourceFile_ = path;
+    // Decoded on the decoding threads: the pages a scene loads one after another decode side by
+    // side, and while the scene is still being built; the first look at the pixels waits. A
+    // build without threads decodes at that first look, so a page loaded ahead of its scene costs
+    // nothing until it is drawn or uploaded.
+    if (decode_) decodeOnTheSide(*texture, std::move(bytes));
     fileTextures().insert(texture);
     texture->scale_ = FileUtils::instance().scaleOfPath(path);
     textures_[path] = texture;
@@ -348,7 +361,7 @@ int TextureCache::reloadFromSearchPaths(const std::vector<std::string>& before) 
         // Opaqueness and the white block are known again once the new pixels are decoded.
         t.opaque_ = false;
         t.whiteBlock_ = false;
-        if (decode_ && kDecodeOnThreads) decodeOnTheSide(t, std::move(bytes));
+        if (decode_) decodeOnTheSide(t, std::move(bytes));
         auto listed = textures_.find(was);
         if (listed != textures_.end() && listed->second.get() == &t) {
             RefPtr<Texture2D> keep = std::move(listed->second);

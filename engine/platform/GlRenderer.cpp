@@ -279,8 +279,10 @@ void GlRenderer::prepare(Texture2D* texture) {
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& designSize) {
     if (inFrame_) endFrame();
     deletePending();
-    // One picture a frame goes up ahead of its first draw, once decoded (never waited for here).
-    for (auto it = toPrepare_.begin(); it != toPrepare_.end(); ++it) {
+    // One picture a frame goes up ahead of its first draw, once decoded (never waited for here);
+    // none while a first frame waits for its own pictures (TextureCache::setWaitForComingPixels).
+    const bool firstFrameWaits = TextureCache::instance().waitsForComingPixels();
+    for (auto it = toPrepare_.begin(); it != toPrepare_.end() && !firstFrameWaits; ++it) {
         Texture2D* texture = it->get();
         const bool uploaded = texture->getHandle() != 0 && texture->getHandleOwner() == id_;
         if (!uploaded && !texture->isDecoded()) continue;
@@ -381,6 +383,7 @@ void GlRenderer::drawQuad(Texture2D* texture, const QuadVertex corners[4], Blend
         corners = solid;
     }
     const bool uploadedHere = texture && texture->getHandle() != 0 && texture->getHandleOwner() == id_;
+    if (texture && !uploadedHere && texture->waitForPixels()) return;  // drawn once its pixels are in
     if (texture && !uploadedHere && texture->getPixels().empty() && !texture->ensurePixels()) {
         if (reportedUndecoded_.insert(texture->getName()).second)
             ENG_LOG("GlRenderer: texture '%s' has no pixels; not drawn", texture->getName().c_str());

@@ -509,6 +509,9 @@ GUIDE_WRAP, GUIDE_MAX_LINES = 300, 3
 CREAM_BUTTON_W, CREAM_CAPTION_X = 210, 40   # cannon page price buttons, caption at scale 0.5
 TOPUP_W, TOPUP_AMOUNT_X = 244, 70           # top-up button: amount at 17/18, name at 5/9 after it
 TOPUP_PRICE_RIGHT, TOPUP_PILL_LEFT = 244 - 25, 66  # price at scale 0.5, right-aligned on the dark pill
+SETTINGS_BUTTON_W = 176         # the settings panel's row: copies, Install, full screen; captions at scale 0.5
+SETTINGS_BUTTON_CAPTIONS = ("str-save-copy", "str-load-copy", "str-install", "str-full-screen-on",
+                            "str-full-screen-off")
 
 
 def check_text_fit(assets, frame_rect_sizes):
@@ -567,6 +570,12 @@ def check_text_fit(assets, frame_rect_sizes):
         end = 89 + width("1234567", SHOP_INFO_SCALE)
         if end > 300 - button[0] - 4:
             fail("bt-topup-coin.png is %d wide: a 7-digit shop balance (to x = %.0f) runs into it" % (button[0], end))
+    for key in SETTINGS_BUTTON_CAPTIONS:
+        if key not in texts:
+            fail("string.xml: the settings panel's %r is missing" % key)
+        elif width(texts[key], 0.5) > SETTINGS_BUTTON_W - 2 * PANEL_MARGIN:
+            fail("string.xml: %r (%r) is %.0f units wide, more than its %d-wide button leaves"
+                 % (key, texts[key], width(texts[key], 0.5), SETTINGS_BUTTON_W))
     price = "15.000" + texts.get("str-vnd", "")
     if TOPUP_PRICE_RIGHT - width(price, 0.5) < TOPUP_PILL_LEFT + 4:
         fail("string.xml: top-up price %r is wider than the price pill" % price)

@@ -1,11 +1,14 @@
 // The touch areas of the home menu's screens and panels (the play scene's are
 // in tests/play), and the settings bars' band.
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "HomeFixture.h"
+#include "engine/Label.h"
+#include "play/FullScreenSwitch.h"
 #include "play/InstallOffer.h"
 #include "play/SettingsBox.h"
 #include "savedkeys/SavedKeys.h"
@@ -30,11 +33,31 @@ struct OfferedInstall {
     ~OfferedInstall() { install_offer::installHost({}); }
 };
 
+// A host that offers the full-screen switch, in full screen or not; toggling flips it and says so.
+struct OfferedFullScreen {
+    int toggled = 0;
+    bool on = false;
+    bool offered = true;
+    OfferedFullScreen() {
+        full_screen::Host host;
+        host.offered = [this] { return offered; };
+        host.on = [this] { return on; };
+        host.toggle = [this] {
+            ++toggled;
+            on = !on;
+            full_screen::changed();
+        };
+        full_screen::installHost(std::move(host));
+    }
+    ~OfferedFullScreen() { full_screen::installHost({}); }
+};
+
 struct Screen {
     const char* name;
     std::function<void(HomeScene&)> open;
     Controls expected;
     bool installOffered = false;
+    bool fullScreenOffered = false;
 };
 
 TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithoutStealing) {
@@ -45,7 +68,17 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
         {"settings", [](HomeScene& h) { h.showSettings(); }, {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
         {"settings, installing offered",
          [](HomeScene& h) { h.showSettings(); },
-         {{"bt-copy1.png", 3}, {"bt-x1.png", 1}},
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}, {"install-button", 1}},
+         true},
+        {"settings, full screen offered",
+         [](HomeScene& h) { h.showSettings(); },
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}, {"full-screen-switch", 1}},
+         false,
+         true},
+        {"settings, installing and full screen offered: four in the row",
+         [](HomeScene& h) { h.showSettings(); },
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}, {"full-screen-switch", 1}, {"install-button", 1}},
+         true,
          true},
         {"Quit?", [](HomeScene& h) { h.showQuitBox(); }, {{"bt-no1.png", 1}, {"bt-yes1.png", 1}}},
         {"diary", [](HomeScene& h) { h.showDiary(); }, {{"bt-x1.png", 1}, {"button-diary (1).png", 2}}},
@@ -56,6 +89,8 @@ TEST_F(HomeFixture, EveryControlOfEveryHomeScreenTakesTouchesAround57UnitsWithou
         SetUp();
         std::optional<OfferedInstall> offer;
         if (screen.installOffered) offer.emplace();
+        std::optional<OfferedFullScreen> fullScreen;
+        if (screen.fullScreenOffered) fullScreen.emplace();
         HomeScene* home = startHomeReady();
         screen.open(*home);
         step(2);
@@ -87,6 +122,66 @@ TEST_F(HomeFixture, InstallIsOfferedOnTheSettingsPanelOnlyWhenTheHostOffersItAnd
     }
     home->showSettings();
     EXPECT_FALSE(box->getInstallButton()->isVisible()) << "asked again when the panel opens";
+}
+
+// The switch comes with the host's offer, shows the state, asks the host on a
+// tap and follows full screen changed elsewhere (Escape, the browser, F11).
+TEST_F(HomeFixture, TheFullScreenSwitchIsThereOnlyWhereTheHostOffersItAndShowsTheState) {
+    HomeScene* home = startHomeReady();
+    home->showSettings();
+    SettingsBox* box = home->getSettingsBox();
+    WButtonSprite* switchButton = box->getFullScreenSwitch();
+    EXPECT_FALSE(switchButton->isVisible()) << "no host offers full screen";
+    box->closeBox();
+
+    OfferedInstall install;
+    OfferedFullScreen fullScreen;
+    home->showSettings();
+    step(2);
+    ASSERT_TRUE(switchButton->isVisible());
+    const std::string& caption = box->getFullScreenCaption()->getString();
+    EXPECT_EQ(caption, "Full screen: off");
+    // Four in the row, inside the design area and apart.
+    const WButtonSprite* row[] = {box->getSaveCopyButton(), box->getLoadCopyButton(), box->getInstallButton(),
+                                  switchButton};
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        const eng::Rect r = row[i]->getBoundingBox();
+        const eng::Vec2 low = box->convertToWorldSpace(eng::Vec2(r.getMinX(), r.getMinY()));
+        const eng::Vec2 high = box->convertToWorldSpace(eng::Vec2(r.getMaxX(), r.getMaxY()));
+        EXPECT_TRUE(low.x >= 0.f && low.y >= 0.f && high.x <= 800.f && high.y <= 480.f) << "button " << i;
+        if (i > 0) {
+            EXPECT_LT(row[i - 1]->getBoundingBox().getMaxX(), r.getMinX()) << "button " << i;
+        }
+    }
+
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::Off);
+    tap(switchButton);
+    EXPECT_EQ(fullScreen.toggled, 1);
+    EXPECT_EQ(caption, "Full screen: on");
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::On);
+    fullScreen.on = false;  // left with Escape
+    full_screen::changed();
+    EXPECT_EQ(caption, "Full screen: off");
+
+    // A window with room in a bar for the page's button: the switch goes, the others close up.
+    fullScreen.offered = false;
+    full_screen::changed();
+    EXPECT_FALSE(switchButton->isVisible());
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::Hidden);
+    EXPECT_FLOAT_EQ(box->getInstallButton()->getPositionX() - box->getLoadCopyButton()->getPositionX(), 190.f);
+    tap(switchButton);
+    EXPECT_EQ(fullScreen.toggled, 1) << "a hidden switch takes no taps";
+
+    // A closed panel follows nothing; opened again it asks afresh.
+    box->closeBox();
+    fullScreen.offered = true;
+    fullScreen.on = true;
+    full_screen::changed();
+    EXPECT_FALSE(switchButton->isVisible());
+    EXPECT_EQ(full_screen::shown(), full_screen::Shown::NoPanel);
+    home->showSettings();
+    EXPECT_TRUE(switchButton->isVisible());
+    EXPECT_EQ(caption, "Full screen: on");
 }
 
 TEST_F(HomeFixture, TheSettingsBarsTakeTouchesOverABand57Tall) {

@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -88,27 +92,33 @@ Window findWindow(X& x, Display* d) {
     return found;
 }
 
+// A private X server of 1600 x 1000; it writes its display number to the pipe
+// when it takes connections. The display's name, "" when it did not start.
+std::string startServer(TempDir& dir, std::unique_ptr<Child>& server) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    server = std::make_unique<Child>("/usr/bin/Xvfb",
+                                     std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                                              "1600x1000x24", "-nolisten", "tcp"},
+                                     std::map<std::string, std::optional<std::string>>{}, dir.file("xvfb.out"),
+                                     dir.file("xvfb.err"));
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (server->started() && poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
 TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackground) {
     X x;
     if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
     TempDir dir;
-
-    // A private server; it writes its display number to the pipe when it takes connections.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    Child server("/usr/bin/Xvfb",
-                 {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {},
-                 dir.file("xvfb.out"), dir.file("xvfb.err"));
-    close(fds[1]);
-    ASSERT_TRUE(server.started());
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << readText(dir.file("xvfb.err"));
-    const std::string display = ":" + number;
+    std::unique_ptr<Child> server;
+    const std::string display = startServer(dir, server);
+    ASSERT_FALSE(display.empty()) << readText(dir.file("xvfb.err"));
 
     const std::string record = dir.file("rec.txt");
     Child game(CORALNEST_BINARY, {"--mute", "--record", record, "--data-dir", dir.file("d")},
@@ -204,6 +214,45 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     EXPECT_EQ(withoutExtraMoves, expected) << readText(record) << readText(dir.file("game.err"));
     for (std::size_t i = 1; i < parsed.events.size(); ++i)
         EXPECT_GE(parsed.events[i].frame, parsed.events[i - 1].frame) << "frames only go forward";
+}
+
+// The settings panel's "Full screen" switch in a desktop window: offered, it
+// turns the window's full screen on and off, as F11 does.
+TEST(DesktopInput, TheSettingsPanelsFullScreenSwitchTogglesTheWindowsFullScreen) {
+    X x;
+    if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
+    TempDir dir;
+    std::unique_ptr<Child> server;
+    const std::string display = startServer(dir, server);
+    ASSERT_FALSE(display.empty()) << readText(dir.file("xvfb.err"));
+
+    // The home menu's settings button, then the switch: third in the row under the panel.
+    const std::string script = dir.file("switch.txt");
+    {
+        std::ofstream out(script);
+        out << "200 tap 760 440\n260 tap 590 83\n300 tap 590 83\n";
+    }
+    Child game(CORALNEST_BINARY, {"--mute", "--script", script, "--data-dir", dir.file("d")},
+               {{"DISPLAY", display}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+               dir.file("game.out"), dir.file("game.err"));
+    ASSERT_TRUE(game.started());
+    x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* d = x.openDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindow(x, d)) != 0; })) << readText(dir.file("game.err"));
+    // SDL's window is full screen (Xvfb without a window manager leaves the X window's size as it
+    // was, so the size is not what is checked), then a window again.
+    EXPECT_TRUE(waitFor([&] {
+        return hosttest::contains(readText(dir.file("game.err")), "the window is full screen");
+    })) << readText(dir.file("game.err"));
+    EXPECT_TRUE(waitFor([&] {
+        return hosttest::contains(readText(dir.file("game.err")), "the window is a window again");
+    })) << readText(dir.file("game.err"));
+    x.closeDisplay(d);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait(), 0) << readText(dir.file("game.err"));
 }
 
 }  // namespace

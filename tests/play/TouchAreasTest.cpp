@@ -6,6 +6,7 @@
 
 #include "PlayTestSupport.h"
 #include "engine/Director.h"
+#include "play/FullScreenSwitch.h"
 #include "play/InstallOffer.h"
 #include "sea/BoxXoay.h"
 #include "support/TouchAreaProbe.h"
@@ -53,6 +54,17 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
              tap(worldCentre(findNamed(&s, "settings-button")));
          },
          {{"bt-copy1.png", 2}, {"bt-x1.png", 1}}},
+        {"settings over pause, full screen offered",
+         [](GameScene& s) {
+             full_screen::Host host;
+             host.offered = [] { return true; };
+             host.on = [] { return false; };
+             host.toggle = [] {};
+             full_screen::installHost(std::move(host));
+             s.showBoxPause();
+             tap(worldCentre(findNamed(&s, "settings-button")));
+         },
+         {{"bt-copy1.png", 2}, {"bt-x1.png", 1}, {"full-screen-switch", 1}}},
         {"shop, cannons",
          [](GameScene& s) { s.showBoxShop(); },
          {{"shop-cannon1", 1},
@@ -111,7 +123,8 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
-        install_offer::installHost({});  // a screen's host goes with it
+        install_offer::installHost({});  // a screen's hosts go with it
+        full_screen::installHost({});
         TearDown();
         SetUp();
         quietStore();
@@ -126,6 +139,7 @@ TEST_F(TouchAreasTest, EveryControlOfEveryPlayScreenTakesTouchesAround57UnitsWit
         probe.checkAreas(screen.name);
     }
     install_offer::installHost({});
+    full_screen::installHost({});
 }
 
 }  // namespace

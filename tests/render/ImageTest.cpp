@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
@@ -204,6 +205,70 @@ TEST_F(TextureCacheTest, DecodedLoadIsPremultiplied) {
     EXPECT_EQ(t->getPixels(), (std::vector<uint8_t>{100, 50, 25, 128, 255, 0, 0, 255}));
     EXPECT_EQ(t->alphaAt(0, 0), 128);
     std::remove(path.c_str());
+}
+
+// A pixel source that holds straight RGBA for one path (as the browser's decoder hands it over).
+class OnePictureSource : public eng::PixelSource {
+public:
+    OnePictureSource(std::string path, int width, int height, std::vector<uint8_t> rgba)
+        : path_(std::move(path)), width_(width), height_(height), rgba_(std::move(rgba)) {}
+    bool coming(const std::string&) override { return false; }
+    bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) override {
+        ++asked_;
+        if (path != path_ || width != width_ || height != height_) return false;
+        rgba = rgba_;
+        return true;
+    }
+    void decoding(const std::string& path, int, int, bool begin, bool fromSource) override {
+        if (!begin) finished_.push_back(path + (fromSource ? " given" : " decoded"));
+    }
+    std::atomic<int> asked_{0};
+    std::vector<std::string> finished_;
+
+private:
+    std::string path_;
+    int width_, height_;
+    std::vector<uint8_t> rgba_;
+};
+
+TEST_F(TextureCacheTest, APixelSourceIsAskedFirstAndItsPixelsArePremultipliedAsTheFilesWouldBe) {
+    const std::string file = tempPath("given.png");
+    ASSERT_TRUE(eng::writePng(file, {200, 100, 50, 128, 255, 0, 0, 255}, 2, 1));
+    struct Case {
+        const char* what;
+        int width, height;              // what the source holds for the file
+        std::vector<uint8_t> held;      // straight RGBA
+        std::vector<uint8_t> expected;  // premultiplied
+        const char* finished;
+    } cases[] = {
+        {"the source's pixels, premultiplied",
+         2,
+         1,
+         {10, 20, 30, 0, 90, 60, 30, 51},
+         {0, 0, 0, 0, 18, 12, 6, 51},
+         " given"},
+        {"a source of another size: the file",
+         1,
+         2,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {100, 50, 25, 128, 255, 0, 0, 255},
+         " decoded"},
+    };
+    auto& cache = eng::TextureCache::instance();
+    cache.setDecodePixels(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnePictureSource source(file, c.width, c.height, c.held);
+        cache.setPixelSource(&source);
+        cache.removeAll();
+        eng::Texture2D* t = cache.addImage(file);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixels(), c.expected);
+        cache.setPixelSource(nullptr);
+        EXPECT_EQ(source.asked_, 1);
+        EXPECT_EQ(source.finished_, std::vector<std::string>{file + c.finished});
+    }
+    std::remove(file.c_str());
 }
 
 TEST_F(TextureCacheTest, MissingAndBrokenFilesGiveNullWithOneLogLinePerName) {

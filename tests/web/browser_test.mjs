@@ -14,8 +14,8 @@
 // a damaged stored database, offline start after the first visit, an offline copy cut short, a
 // phone-sized landscape viewport with touch (the canvas fits with its aspect,
 // sharp at the pixel ratio), the upright phone's hint (paused and saved under it, not over the
-// loading bar), two tabs on one profile, the full-screen button off the picture, Save a copy / Load a
-// copy (a desktop-made copy loads, a hostile file is refused), the Home Screen note on an iPhone's Safari
+// loading bar), two tabs on one profile, the full-screen button off the picture (and the settings
+// panel's full-screen switch where no bar has room for it), Save a copy / Load a copy (a desktop-made copy loads, a hostile file is refused), the Home Screen note on an iPhone's Safari
 // and the settings panel's Install (Chromium only), the art set a pixel ratio of 1, 2 and 3
 // fetches and draws (and a change of ratio), no page errors. Times
 // are printed, never checked (bench/web_bench.mjs measures them).
@@ -36,6 +36,15 @@ let skipped = 0;
 let engine = "chromium"; // the engine the checks are running in
 let figures = {};
 const allFigures = {};
+// The row under the settings panel (design units): Save a copy, Load a copy, then Install and
+// the full-screen switch when they are offered, centred, 200 apart for two and 190 for more.
+function settingsRow(install, fullscreenSwitch) {
+  const shown = ["save", "load"].concat(install ? ["install"] : [], fullscreenSwitch ? ["switch"] : []);
+  const dx = shown.length > 2 ? 190 : 200;
+  const row = {};
+  shown.forEach((name, i) => { row[name] = { x: DESIGN.width / 2 + dx * (i - (shown.length - 1) / 2), y: 83 }; });
+  return row;
+}
 // "Save a copy" and "Load a copy" in the home menu's settings panel: the page
 // downloads the game's copy; a copy the desktop made ("coralnest store
 // export", tests/fixtures/web/desktop-copy.txt) loads whole; a file that is
@@ -62,10 +71,11 @@ async function copyRoundTrip(browser, url, pageErrors) {
       await sleep(300);
     };
     // Chromium offers installing the site once it is cached (beforeinstallprompt): then "Install" joins
-    // the row and the copy buttons move left.
+    // the row, and at 800x480 (no bars) so does the full-screen switch; the copy buttons move left.
     const copyButton = async (which) => {
-      const three = await page.evaluate(() => window.coralnest.installOffered);
-      return { x: (three ? { save: 210, load: 400 } : { save: 300, load: 500 })[which], y: 83 };
+      const [install, fullscreenSwitch] =
+        await page.evaluate(() => [window.coralnest.installOffered, window.coralnest.fullscreenSwitch]);
+      return settingsRow(install, fullscreenSwitch)[which];
     };
     const loadFile = async (file) => {
       const at = await copyButton("load");
@@ -112,11 +122,11 @@ async function copyRoundTrip(browser, url, pageErrors) {
 async function keepingProgress(browser, url, pageErrors) {
   const IPHONE = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 " +
                  "(KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1";
-  const INSTALL = { x: 590, y: 83 }; // the third button under the settings panel
   const noteShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById("home-screen")).display !== "none");
   const openSettingsAndInstall = async (page) => {
     await sleep(3000); // the settings button pops in after the menu's buttons
-    for (const at of [{ x: 760, y: 440 }, INSTALL]) {
+    const install = settingsRow(true, await page.evaluate(() => window.coralnest.fullscreenSwitch)).install;
+    for (const at of [{ x: 760, y: 440 }, install]) {
       const point = await pagePoint(page, at);
       await page.mouse.click(point.x, point.y);
       await sleep(300);
@@ -165,6 +175,72 @@ async function keepingProgress(browser, url, pageErrors) {
           "the settings panel's Install button appears and calls the browser's install prompt",
           String(await page.evaluate(() => window.installPrompted)));
     await page.screenshot({ path: shotFile("install-offered") });
+  } finally {
+    await page.close();
+  }
+}
+
+// Full screen where no bar has room for the page's button (667x375): the settings panel's switch
+// shows the state, turns full screen on and off, and follows when the browser leaves it; where a
+// bar has room (1280x600) the button sits there and the panel has no switch.
+async function fullScreenSwitch(browser, url, pageErrors) {
+  const full = (page) => page.evaluate(() => !!document.fullscreenElement);
+  const shows = (page) => page.evaluate(() => window.coralnest.fullscreenSwitchShows());
+  const barButton = (page) =>
+    page.evaluate(() => getComputedStyle(document.getElementById("fullscreen")).display !== "none");
+  const clickDesign = async (page, at) => {
+    const point = await pagePoint(page, at);
+    await page.mouse.click(point.x, point.y);
+  };
+  const openSettings = async (page) => {
+    // A touch screen's first tap goes full screen (Firefox here plays one): a tap on the sand, then out again.
+    await clickDesign(page, { x: 400, y: 20 });
+    await sleep(1000);
+    if (await full(page)) await page.evaluate(() => document.exitFullscreen());
+    await sleep(2000); // the settings button pops in after the menu's buttons
+    await clickDesign(page, { x: 760, y: 440 });
+    await waitFor(page, () => window.coralnest.fullscreenSwitchShows() !== "no panel", "the settings panel", 5000);
+  };
+  // Until full screen is `on` and the switch says so; false when it does not come.
+  const settles = (page, on) => waitFor(page, (want) => !!document.fullscreenElement === want &&
+                                          window.coralnest.fullscreenSwitchShows() === (want ? "on" : "off"),
+                                        "full screen " + (on ? "on" : "off"), 5000, on).then(() => true, () => false);
+
+  let page = await openPage(browser, { width: 667, height: 375, deviceScaleFactor: 2 }, pageErrors);
+  try {
+    await page.goto(url);
+    await menuIn(page);
+    check(!(await barButton(page)) && (await page.evaluate(() => window.coralnest.fullscreenSwitch)),
+          "667x375: no bar has room for the full-screen button, the settings panel offers the switch");
+    await openSettings(page);
+    check(await settles(page, false), "the switch shows the state: off", await shows(page));
+    await page.screenshot({ path: shotFile("fullscreen-switch") });
+    const switchAt = async () => settingsRow(await page.evaluate(() => window.coralnest.installOffered), true).switch;
+    await clickDesign(page, await switchAt());
+    check(await settles(page, true), "tapping the switch turns full screen on (document.fullscreenElement)",
+          String(await full(page)) + " " + (await shows(page)));
+    await page.screenshot({ path: shotFile("fullscreen-switch-on") });
+    await clickDesign(page, await switchAt());
+    check(await settles(page, false), "tapping it again turns it off",
+          String(await full(page)) + " " + (await shows(page)));
+    await clickDesign(page, await switchAt());
+    await settles(page, true);
+    await page.evaluate(() => document.exitFullscreen());
+    check(await settles(page, false), "full screen left by the browser (Escape), the switch follows: off",
+          String(await full(page)) + " " + (await shows(page)));
+  } finally {
+    await page.close();
+  }
+
+  page = await openPage(browser, { width: 1280, height: 600, deviceScaleFactor: 1 }, pageErrors);
+  try {
+    await page.goto(url);
+    await menuIn(page);
+    const inBar = await barButton(page);
+    await openSettings(page);
+    check(inBar && !(await full(page)) && (await shows(page)) === "none",
+          "1280x600: the full-screen button sits in a bar, the settings panel has no switch",
+          "button " + inBar + ", switch " + (await shows(page)));
   } finally {
     await page.close();
   }
@@ -315,6 +391,29 @@ try {
   const home = await canvasPicture(page, "home");
   check(home.colours > 200 && home.brightness > 20, "the home screen is not blank",
         home.colours + " colours, brightness " + home.brightness.toFixed(1));
+  // The pictures: the browser's own decoder where it gives exact straight RGBA (its worker checks a
+  // probe first), else the game's libpng. Where the browser decodes, its pixels of translucent
+  // pictures are the game's own decode's, byte for byte.
+  figures.decoder = await page.evaluate(() => window.coralnest.pictures.decoder);
+  figures.beforeFirstFrame = await page.evaluate(() => window.coralnest.timings.beforeFirstFrame);
+  const compared = await page.evaluate((paths) => window.coralnest.comparePictures(paths),
+                                       ["/assets/star.png", "/assets/font-normal.png", "/assets/home-menu.png",
+                                        "/assets/fish-list.png"]);
+  const sameBytes = Object.values(compared.pictures).every((p) => p.bytes > 0 && p.differing === 0 &&
+                                                                   p.bytes === p.ownBytes);
+  const translucent = Object.values(compared.pictures).reduce((n, p) => n + p.translucent, 0);
+  if (figures.decoder) {
+    check(compared.decoder === figures.decoder && sameBytes && translucent > 1000 &&
+          figures.beforeFirstFrame.fromBrowser > 0,
+          "the browser decodes the pictures (" + figures.decoder + "): the same bytes as the game's libpng, " +
+          translucent + " translucent pixels among them; " + figures.beforeFirstFrame.fromBrowser +
+          " of the first frame's " + figures.beforeFirstFrame.pictures + " pictures came from it",
+          JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));
+  } else {
+    check(compared.decoder === null && figures.beforeFirstFrame.fromBrowser === 0,
+          "no exact image decoder in this browser: the game decodes every picture itself",
+          JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));
+  }
   figures.homeFps = await framesPerSecond(page, 3000);
   check(figures.homeFps > 0, "home runs (" + figures.homeFps.toFixed(1) + " fps)");
 
@@ -324,6 +423,9 @@ try {
   // The first play starts the guide, which is saved as shown at once.
   await waitFor(page, () => /^key_guide\tint\t[67]$/m.test(window.coralnest.storeDump()), "play after PLAY", 10000);
   check(true, "PLAY by mouse starts play (the guide is shown)");
+  figures.homeToPlayMs = await page.evaluate(() => window.coralnest.homeToPlayMs);
+  check(figures.homeToPlayMs > 0, "home to play: " + (figures.homeToPlayMs || 0).toFixed(0) +
+        " ms from the click to the first play frame");
   await sleep(1000);
   const guide = await canvasPicture(page, "play-guide");
   check(difference(home, guide) > 0.2, "the play scene is drawn", "changed " + difference(home, guide).toFixed(2));
@@ -600,6 +702,10 @@ try {
     check(!where.over, "the full-screen button is off the picture at " + viewport.width + "x" + viewport.height +
           (where.shown ? " (in a bar)" : " (no bar has room: none)"), JSON.stringify(where));
     await page.close();
+  }
+
+  if (can("fullscreen", "the settings panel's full-screen switch where no bar has room; none where one has")) {
+    await fullScreenSwitch(browser, url, pageErrors);
   }
 
   if (can("copy", "Save a copy downloads the game; Load a copy takes the desktop's copy and refuses a hostile file")) {

@@ -9,7 +9,8 @@ its units, before the label's scale); tests/assets/check_assets.py measures them
   - guide hints ("str-guide%d"): at most three lines at the wrap width 300.
   - the settings panel's copy buttons ("str-save-copy", "str-load-copy"): one line on a 176-unit
     button at scale 0.5; its notes ("str-copy-*") wrap at 1000 units at scale 0.45; "str-install"
-    the same, on the third button beside them.
+    and the full-screen switch ("str-full-screen-on", "str-full-screen-off") the same, on the
+    buttons beside them.
 No "<" or "&" in a text: the game reads the file line by line up to the next "<".
 """
 
@@ -52,6 +53,8 @@ ENTRIES = [
     ("str-copy-not-saved", "Not saved: *s"),
     ("str-copy-refused", "Not loaded, your game is unchanged: *s"),
     ("str-install", "Install"),
+    ("str-full-screen-on", "Full screen: on"),
+    ("str-full-screen-off", "Full screen: off"),
 ]
 
 

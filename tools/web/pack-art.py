@@ -5,6 +5,9 @@ sets share (sounds, texts, the pictures kept at 1x) is in coralnest.data. The pa
 pack the screen asks for and writes its files into the game's file system before the game starts,
 and the other pack only when the screen changes to it.
 
+The page's worker decodes a pack's pictures in the pack's order while the game starts, so the
+pages the home menu (the first scene) draws come first.
+
 A pack: a 4-byte little-endian length, that many bytes of JSON [[path, size], ...], then the files
 back to back in that order.
 
@@ -14,6 +17,9 @@ import json
 import os
 import struct
 import sys
+
+# The home menu's pages: in its first frame.
+FIRST = ["home-menu.png", "item.png", "font-normal.png"]
 
 
 def pack(files, out_path):
@@ -31,7 +37,7 @@ def pack(files, out_path):
 def main():
     root, out = sys.argv[1], sys.argv[2]
     scaled = os.path.join(root, "assets-2x")
-    names = sorted(os.listdir(scaled))
+    names = sorted(os.listdir(scaled), key=lambda n: (FIRST.index(n) if n in FIRST else len(FIRST), n))
     missing = [n for n in names if not os.path.isfile(os.path.join(root, "assets", n))]
     if missing:
         sys.exit("pack-art: in the 2x set but not in the 1x one: " + ", ".join(missing))

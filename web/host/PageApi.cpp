@@ -1,7 +1,7 @@
 // What the page calls: its visibility, the back gesture, the art set it has
 // fetched, the saved game as text for tests and tools
 // (window.coralnest.storeDump()), and the settings panel's copies of the
-// progress (a download and a file picker), and its "Install".
+// progress (a download and a file picker), its "Install" and its "Full screen".
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@
 #include "hosts/Paths.h"
 #include "hosts/RunContext.h"
 #include "hosts/StoreCommand.h"
+#include "play/FullScreenSwitch.h"
 #include "play/InstallOffer.h"
 #include "play/ProgressCopy.h"
 #include "web/host/DeferredAudio.h"
@@ -43,6 +44,16 @@ EM_JS(int, pagePickCopy, (), {
 EM_JS(int, pageInstallOffered, (), { return Module.installOffered && Module.installOffered() ? 1 : 0; });
 EM_JS(void, pageInstall, (), {
     if (Module.onInstall) Module.onInstall();
+});
+
+// The page offers the switch where it has full screen and no button in a bar
+// for it; it enters and leaves full screen itself (the tap's activation is
+// still fresh when the game's frame handles it) and says when it changed.
+EM_JS(int, pageFullScreenOffered, (),
+      { return Module.fullscreenSwitchOffered && Module.fullscreenSwitchOffered() ? 1 : 0; });
+EM_JS(int, pageFullScreenOn, (), { return Module.fullscreenOn && Module.fullscreenOn() ? 1 : 0; });
+EM_JS(void, pageToggleFullScreen, (), {
+    if (Module.onToggleFullscreen) Module.onToggleFullscreen();
 });
 
 constexpr const char* kCopyName = "coralnest-copy.txt";
@@ -75,6 +86,14 @@ void installPageInstall() {
     offer.offered = [] { return pageInstallOffered() != 0; };
     offer.install = [] { pageInstall(); };
     install_offer::installHost(std::move(offer));
+}
+
+void installPageFullScreen() {
+    full_screen::Host host;
+    host.offered = [] { return pageFullScreenOffered() != 0; };
+    host.on = [] { return pageFullScreenOn() != 0; };
+    host.toggle = [] { pageToggleFullScreen(); };
+    full_screen::installHost(std::move(host));
 }
 
 }  // namespace web
@@ -123,6 +142,13 @@ EMSCRIPTEN_KEEPALIVE int coralnest_first_gesture() {
     audio->start();
     return 1;
 }
+
+// Full screen came or went (the switch, Escape, the browser), or the window
+// changed whether the settings panel offers the switch.
+EMSCRIPTEN_KEEPALIVE void coralnest_fullscreen_changed() { full_screen::changed(); }
+
+// What the open settings panel shows (for tests): 0 no panel, 1 no switch, 2 "off", 3 "on".
+EMSCRIPTEN_KEEPALIVE int coralnest_fullscreen_switch() { return int(full_screen::shown()); }
 
 // The page writes the picked file's bytes here (`size` of them), then calls coralnest_load_copy.
 EMSCRIPTEN_KEEPALIVE char* coralnest_copy_buffer(int size) {

@@ -33,6 +33,10 @@ bool artSetPresent(int scale);
 // window and its WebGL context are made at the first frame (see WebLoop.cpp). Always true.
 bool deferWindow(const std::string& title, int width, int height);
 
+// The page's worker decodes the art's pictures with the browser's own decoder; the engine asks it
+// first (PagePixels.cpp). Installed before the game starts.
+void installPagePixels();
+
 // Hands the running game to the page functions and starts the frames; returns
 // at once (the browser calls back for every frame from then on).
 void runFrames(host::RunContext& c);
@@ -54,5 +58,7 @@ void storeChanged();
 void installPageCopies();
 // The home menu's "Install": the page's install prompt, or the Home Screen note (PageApi.cpp).
 void installPageInstall();
+// The settings panel's "Full screen" where the page has no button in a bar for it (PageApi.cpp).
+void installPageFullScreen();
 
 }  // namespace web

@@ -6,9 +6,11 @@
 
 #include <map>
 
+#include "app/RunningScene.h"
 #include "app/StartHook.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "hosts/DesktopInput.h"
 #include "hosts/Game.h"
 #include "hosts/RunContext.h"
@@ -25,11 +27,15 @@ constexpr int kMaxStepsPerFrame = 5;
 // Callbacks come about every 16.7 ms on a 60 Hz screen, some a little early:
 // a step this much short is taken anyway (and owed), so each one steps once.
 constexpr double kEarlySeconds = 0.002;
+// The first frame waits this long at most for pictures still coming from the browser's decoder;
+// then the game decodes them itself.
+constexpr double kFirstFrameWaitSeconds = 2.0;
 
 host::RunContext* game = nullptr;
 double previous = 0;
 double pending = 0;  // seconds of real time not yet stepped
 double framesDrawn = 0;
+double waitingSince = -1;  // a first frame left out for pictures still coming, since then
 BeforeStep beforeStep = nullptr;
 bool ended = false;
 
@@ -38,8 +44,9 @@ std::map<std::string, BeforeStep>& benches() {
     return registered;
 }
 
-EM_JS(void, tellPageFrameDrawn, (double frames), {
-    if (Module.onFrameDrawn) Module.onFrameDrawn(frames);
+// With the scene drawn: 1 the home menu, 2 play, 0 another.
+EM_JS(void, tellPageFrameDrawn, (double frames, int screen), {
+    if (Module.onFrameDrawn) Module.onFrameDrawn(frames, screen);
 });
 
 EM_JS(void, tellPageGameEnded, (), {
@@ -120,9 +127,19 @@ void runFrame(void* arg) {
         ++c.frame;
     }
     director.setRenderer(renderer);
+    if (drew && framesDrawn == 0) {
+        // The loading screen stays up until a frame draws every picture it has.
+        eng::TextureCache& cache = eng::TextureCache::instance();
+        if (cache.takeWaitedCount() > 0) {
+            if (waitingSince < 0) waitingSince = now;
+            if (now - waitingSince > kFirstFrameWaitSeconds) cache.setWaitForComingPixels(false);
+            return;
+        }
+        cache.setWaitForComingPixels(false);
+    }
     if (drew) {
         c.video.present();
-        tellPageFrameDrawn(++framesDrawn);
+        tellPageFrameDrawn(++framesDrawn, runningPlayScene() ? 2 : runningHomeScene() ? 1 : 0);
         if (preparePlayPages) {
             preparePlayPages = false;
             GameScene::preloadPages();

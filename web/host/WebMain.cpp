@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     scale.setReady(1, web::artSetPresent(1));
     scale.setReady(eng::ContentScale::kScaledSet, web::artSetPresent(eng::ContentScale::kScaledSet));
 
+    web::installPagePixels();
     // Frames run after main has returned, so the game outlives it.
     static host::RunContext game;
     game.makeView = web::deferWindow;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     eng::Store::instance().setCommitObserver([](const std::vector<eng::StoreEntry>&) { web::storeChanged(); });
     web::installPageCopies();
     web::installPageInstall();
+    web::installPageFullScreen();
     web::runFrames(game);
     return 0;
 }

@@ -92,13 +92,15 @@
     for (const [name, value] of new URLSearchParams(location.search)) {
       if (VALUE_OPTIONS.includes(name)) {
         args.push("--" + name, value);
+      } else if (name === "decoder") {
+        // decoder=wasm: the game decodes every picture itself (for measuring against the browser's)
       } else if (name === "bench") {
         args.push("--bench", value); // e.g. the benchmarks' crowded sea, in a benchmark build
       } else if (FLAG_OPTIONS.includes(name)) {
         if (value !== "0" && value !== "false" && value !== "no") args.push("--" + name);
       } else {
         console.warn("coralnest: unknown URL option '" + name + "' ignored (known: " +
-                     VALUE_OPTIONS.concat(FLAG_OPTIONS, ["bench=crowded-sea"]).join(", ") + ")");
+                     VALUE_OPTIONS.concat(FLAG_OPTIONS, ["bench=crowded-sea", "decoder=wasm"]).join(", ") + ")");
       }
     }
     return args;
@@ -135,6 +137,147 @@
       at += size;
     }
   }
+  // The art's pictures, decoded by the browser (decode-worker.js) while the wasm compiles and
+  // starts: the game asks here by path (web/host/PagePixels.cpp) before decoding a picture with
+  // its own libpng, takes the straight RGBA and premultiplies it itself. Pixels the game decoded
+  // on its own meanwhile are dropped when they come.
+  const ownDecoder = new URLSearchParams(location.search).get("decoder") === "wasm";
+  const decodeWorkerUrl = "decode-worker.js?v=" + build.id;
+  const pictures = {
+    decoder: undefined, // "ImageDecoder", or null where the browser has no exact decoder
+    pending: new Set(), // paths the worker is still decoding
+    done: new Map(), // path -> { width, height, pixels }
+    unwanted: new Set(), // decoded by the game meanwhile
+    log: [], // every picture the game took or decoded: { path, pixels, ms, browser, at }
+    coming(path) { return pictures.pending.has(path); },
+    ready(path, width, height) {
+      const got = pictures.done.get(path);
+      return !!got && got.width === width && got.height === height;
+    },
+    take(path, into) {
+      Module.HEAPU8.set(pictures.done.get(path).pixels, into);
+      pictures.done.delete(path);
+    },
+    decoded(path, width, height, ms, browser) {
+      pictures.log.push({ path, pixels: width * height, ms, browser, at: performance.now() });
+      if (!browser) {
+        pictures.done.delete(path);
+        if (pictures.pending.delete(path)) pictures.unwanted.add(path);
+      }
+    },
+  };
+  // Has the worker decode a pack's pictures; resolves when it has handed over the last of them
+  // (or there is nothing it can do).
+  function decodeArt(buffer) {
+    if (ownDecoder || typeof Worker !== "function" || typeof ImageDecoder !== "function") {
+      if (pictures.decoder === undefined) {
+        pictures.decoder = null;
+        console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
+      }
+      return Promise.resolve();
+    }
+    const headLength = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
+    const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
+    for (const path of paths) pictures.pending.add(path);
+    const giveUp = () => {
+      for (const path of paths) pictures.pending.delete(path);
+    };
+    return new Promise((resolve) => {
+      let worker;
+      try {
+        worker = new Worker(decodeWorkerUrl);
+      } catch (error) {
+        console.warn("coralnest: no picture decoder worker (" + error + "); the game decodes the pictures");
+        giveUp();
+        resolve();
+        return;
+      }
+      const finish = () => {
+        giveUp();
+        worker.terminate();
+        resolve();
+      };
+      worker.onerror = (event) => {
+        console.warn("coralnest: the picture decoder worker failed (" + event.message + "); the game decodes the pictures");
+        finish();
+      };
+      worker.onmessage = ({ data }) => {
+        if (data.decoder !== undefined) {
+          if (pictures.decoder === undefined) {
+            pictures.decoder = data.decoder;
+            api.timings.decoder = data.decoder;
+            console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
+                        "the game (" + data.why + ")"));
+          }
+          if (!data.decoder) finish();
+        } else if (data.done) {
+          finish();
+        } else if (pictures.pending.delete(data.path) && !data.error) {
+          pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels });
+          api.timings.browserDecodeMs = (api.timings.browserDecodeMs || 0) + data.ms;
+          api.timings.browserDecodedAt = performance.now();
+        } else if (data.error) {
+          console.warn("coralnest: the browser could not decode " + data.path + " (" + data.error + ")");
+        }
+        if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
+      };
+      worker.postMessage({ pack: buffer }, [buffer]);
+    });
+  }
+  // For the browser test: the browser's decode of these picture files against the game's own
+  // libpng decode, byte for byte (straight RGBA), with how many translucent pixels each has.
+  api.comparePictures = (paths) => new Promise((resolve) => {
+    const worker = new Worker(decodeWorkerUrl);
+    const files = paths.map((path) => [path, Module.FS.readFile(path)]);
+    const result = { decoder: undefined, pictures: {} };
+    worker.onmessage = ({ data }) => {
+      if (data.decoder !== undefined) {
+        result.decoder = data.decoder;
+      } else if (data.done) {
+        worker.terminate();
+        resolve(result);
+      } else {
+        const at = Module.ccall("coralnest_own_decode", "number", ["string"], [data.path]);
+        const own = at ? Module.HEAPU8.slice(at, at + Module._coralnest_own_decode_bytes()) : new Uint8Array(0);
+        const got = data.pixels ? new Uint8Array(data.pixels) : new Uint8Array(0);
+        let differing = 0, translucent = 0;
+        for (let i = 0; i < Math.max(own.length, got.length); i++) if (own[i] !== got[i]) differing++;
+        for (let i = 3; i < own.length; i += 4) if (own[i] !== 0 && own[i] !== 255) translucent++;
+        result.pictures[data.path] = { bytes: got.length, ownBytes: own.length, differing, translucent,
+                                       error: data.error };
+      }
+    };
+    worker.postMessage({ files });
+  });
+  api.pictures = pictures;
+
+  // What the pictures cost the game so far: how many it took from the browser and how many it
+  // decoded itself, with their pixels and milliseconds (decoding or copying, and premultiplying).
+  function pictureFigures() {
+    const sum = (list, what) => list.reduce((total, entry) => total + entry[what], 0);
+    const browser = pictures.log.filter((entry) => entry.browser);
+    const own = pictures.log.filter((entry) => !entry.browser);
+    return { pictures: pictures.log.length, fromBrowser: browser.length, browserMs: sum(browser, "ms"),
+             browserMpixels: sum(browser, "pixels") / 1e6, ownDecoded: own.length, ownMs: sum(own, "ms"),
+             ownMpixels: sum(own, "pixels") / 1e6 };
+  }
+  api.pictureFigures = pictureFigures;
+
+  // Home to play: from the tap (or click) on the home menu to the end of the first play frame.
+  let tappedAt = null;
+  let lastScreen = 0;
+  function sceneDrawn(screen) {
+    if (screen === 2 && lastScreen === 1 && tappedAt !== null) {
+      api.homeToPlayMs = performance.now() - tappedAt;
+      (api.timings.homeToPlayMs = api.timings.homeToPlayMs || []).push(api.homeToPlayMs);
+    }
+    lastScreen = screen;
+  }
+  canvas.addEventListener("pointerdown", () => {
+    if (lastScreen === 1) tappedAt = performance.now();
+  });
+
   let fetchingArt = null;
   // The screen now asks for a set that is not here: fetch it (kept for offline play), put it in
   // and tell the game, which takes it if the screen still asks for it.
@@ -144,10 +287,13 @@
     // Fetched after the loading bar is gone: its bytes count under a part of their own.
     fetchingArt = download(artUrl(set), "later", artBytes[set]).then((buffer) => {
       installArt(buffer.slice(0));
-      artHere[set] = true;
-      api.artSets = Object.keys(artHere).map(Number);
-      Module._coralnest_art_ready(set);
-      return keepForOffline(artUrl(set), buffer);
+      // The game takes the set once the browser has decoded its pictures.
+      return decodeArt(buffer.slice(0)).then(() => {
+        artHere[set] = true;
+        api.artSets = Object.keys(artHere).map(Number);
+        Module._coralnest_art_ready(set);
+        return keepForOffline(artUrl(set), buffer);
+      });
     }).catch((error) => console.warn("coralnest: the " + set + "x art is not here: " + error))
       .finally(() => {
         fetchingArt = null;
@@ -506,21 +652,24 @@
     }
   });
 
-  // Full screen: the button, and on touch screens the first tap.
+  // Full screen: the button in a bar, or the settings panel's switch; on touch screens the first tap.
   const touchScreen = matchMedia("(pointer: coarse)").matches;
   function canFullscreen() {
-    return document.fullscreenEnabled || document.webkitFullscreenEnabled;
+    return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  }
+  function isFullscreen() {
+    return !!(document.fullscreenElement || document.webkitFullscreenElement);
   }
   function enterFullscreen() {
     const root = document.documentElement;
     const request = root.requestFullscreen || root.webkitRequestFullscreen;
-    if (!request || document.fullscreenElement || document.webkitFullscreenElement) return;
+    if (!request || isFullscreen()) return;
     Promise.resolve(request.call(root, { navigationUI: "hide" }))
-      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
-      .catch(() => {});
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape").catch(() => {}),
+            (error) => console.log("coralnest: full screen refused (" + error + ")"));
   }
   function toggleFullscreen() {
-    if (document.fullscreenElement || document.webkitFullscreenElement) {
+    if (isFullscreen()) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     } else {
       enterFullscreen();
@@ -528,9 +677,13 @@
   }
   // The button only where there is full screen to enter, and only in a bar
   // beside or below the game's picture that has room for it: never over the picture.
+  // Elsewhere (and in full screen, to leave it) the settings panel has the switch.
   const BUTTON_MARGIN = 6;
+  let barButton = false; // the button shows in a bar
+  function fullscreenSwitchOffered() {
+    return canFullscreen() && !barButton;
+  }
   function showFullscreenButton() {
-    const full = document.fullscreenElement || document.webkitFullscreenElement;
     const picture = canvas.getBoundingClientRect();
     const side = innerWidth - picture.right;
     const below = innerHeight - picture.bottom;
@@ -539,13 +692,20 @@
     let where = null;
     if (side >= room) where = { right: (side - size) / 2, bottom: BUTTON_MARGIN };
     else if (below >= room) where = { right: BUTTON_MARGIN, bottom: (below - size) / 2 };
-    fullscreenButton.classList.toggle("hidden", !canFullscreen() || !!full || !where);
+    barButton = canFullscreen() && !isFullscreen() && !!where;
+    fullscreenButton.classList.toggle("hidden", !barButton);
     if (where) {
       fullscreenButton.style.right = where.right + "px";
       fullscreenButton.style.bottom = where.bottom + "px";
     }
     api.fullscreenButton = where ? "in a bar" : "none";
+    api.fullscreenSwitch = fullscreenSwitchOffered();
+    // An open settings panel follows: its switch's state, and whether it is there.
+    if (api.started && !yielded && !ended) Module._coralnest_fullscreen_changed();
   }
+  // For tests: what the open settings panel's switch shows.
+  api.fullscreenSwitchShows = () => (api.started ? ["no panel", "none", "off", "on"][Module._coralnest_fullscreen_switch()]
+                                                 : "no panel");
   showFullscreenButton();
   window.addEventListener("resize", showFullscreenButton);
   document.addEventListener("fullscreenchange", showFullscreenButton);
@@ -664,6 +824,7 @@
     preload.as = "script";
     preload.href = scriptUrl;
     document.head.appendChild(preload);
+    art.then((pack) => decodeArt(pack.slice(0)), () => {});
     const [wasm, shared, artPack] = await Promise.all([compiled, data, art]);
     api.timings.downloaded = performance.now();
     const wasmModule = wasm.module;
@@ -690,6 +851,7 @@
         return {};
       },
       getPreloadedPackage: () => shared,
+      pictures: pictures,
       preRun: [() => {
         installArt(artPack);
         artHere[startSet] = true;
@@ -701,10 +863,12 @@
         api.timings.wasmReady = performance.now();
         artForScreen();
       },
-      onFrameDrawn: (frames) => {
+      onFrameDrawn: (frames, screen) => {
         api.frames = frames;
+        sceneDrawn(screen);
         if (frames === 1) {
           api.firstFrameMs = performance.now();
+          api.timings.beforeFirstFrame = pictureFigures();
           loading.classList.add("gone");
           document.body.classList.add("playing");
           setTimeout(afterFirstFrame, 0);
@@ -717,6 +881,11 @@
       onLoadCopy: pickCopy,
       installOffered: installOffered,
       onInstall: install,
+      // The switch's tap reaches the game in the frame after the pointer's
+      // release, while the tap's activation still allows full screen.
+      fullscreenSwitchOffered: fullscreenSwitchOffered,
+      fullscreenOn: isFullscreen,
+      onToggleFullscreen: toggleFullscreen,
       onGameEnded: gameEnded,
       onAbort: (what) => fail("The game stopped: " + what),
     };

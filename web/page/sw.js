@@ -8,7 +8,7 @@ const CACHE = "coralnest-" + BUILD;
 const NETWORK_WAIT_MS = 3000;
 const PAGE_FILES = ["./", "index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png",
                     "icon-maskable-192.png", "icon-maskable-512.png", "apple-touch-icon.png",
-                    "page.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
+                    "page.js?v=" + BUILD, "decode-worker.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
 // The page puts coralnest.wasm, coralnest.data and the art pack it fetched
 // (art-1x.pack or art-2x.pack, the one the screen asks for) into the cache
 // itself after downloading them, so a first visit does not fetch them twice;
