@@ -124,7 +124,8 @@ function milestones(v) {
   out.getContext = v.getContextStart;
   out["getContext done"] = v.getContextEnd;
   out.firstFrame = v.firstFrameMs;
-  for (const key of Object.keys(out)) if (typeof out[key] !== "number") delete out[key];
+  // Durations (…Ms) and figures that are not numbers are not milestones.
+  for (const key of Object.keys(out)) if (typeof out[key] !== "number" || key.endsWith("Ms")) delete out[key];
   return out;
 }
 
