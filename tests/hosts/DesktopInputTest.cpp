@@ -111,29 +111,47 @@ std::string startServer(TempDir& dir, std::unique_ptr<Child>& server) {
     return number.empty() ? "" : ":" + number;
 }
 
-TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackground) {
+// A private X server, a connection to it, and the game in a window there.
+class DesktopInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
+        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
+        display = startServer(dir, server);
+        ASSERT_FALSE(display.empty()) << readText(dir.file("xvfb.err"));
+    }
+
+    // Starts the game with `args` on the server and waits for its window.
+    void startGame(const std::vector<std::string>& args) {
+        game = std::make_unique<Child>(
+            CORALNEST_BINARY, args,
+            std::map<std::string, std::optional<std::string>>{
+                {"DISPLAY", display}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+            dir.file("game.out"), dir.file("game.err"));
+        ASSERT_TRUE(game->started());
+        // A window can go between listing the tree and asking for its attributes (the
+        // game may make and drop a window while it picks its GL context): Xlib's default
+        // handler would end the test on that BadWindow, so errors only fail the call.
+        x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        d = x.openDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(waitFor([&] { return (window = findWindow(x, d)) != 0; })) << gameLog();
+    }
+
+    std::string gameLog() const { return readText(dir.file("game.err")); }
+
     X x;
-    if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
     TempDir dir;
     std::unique_ptr<Child> server;
-    const std::string display = startServer(dir, server);
-    ASSERT_FALSE(display.empty()) << readText(dir.file("xvfb.err"));
-
-    const std::string record = dir.file("rec.txt");
-    Child game(CORALNEST_BINARY, {"--mute", "--record", record, "--data-dir", dir.file("d")},
-               {{"DISPLAY", display}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
-               dir.file("game.out"), dir.file("game.err"));
-    ASSERT_TRUE(game.started());
-
-    // A window can go between listing the tree and asking for its attributes (the
-    // game may make and drop a window while it picks its GL context): Xlib's default
-    // handler would end the test on that BadWindow, so errors only fail the call.
-    x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Display* d = x.openDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
+    std::string display;
+    std::unique_ptr<Child> game;
+    Display* d = nullptr;
     Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findWindow(x, d)) != 0; })) << readText(dir.file("game.err"));
+};
+
+TEST_F(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackground) {
+    const std::string record = dir.file("rec.txt");
+    ASSERT_NO_FATAL_FAILURE(startGame({"--mute", "--record", record, "--data-dir", dir.file("d")}));
     XWindowAttributes a{};
     ASSERT_TRUE(x.getAttributes(d, window, &a));
     ASSERT_EQ(a.width, 1280);
@@ -142,7 +160,7 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     Window unused = 0;
     x.translate(d, window, DefaultRootWindow(d), 0, 0, &left, &top, &unused);
     // The game reads input once its window has a renderer.
-    ASSERT_TRUE(waitFor([&] { return readText(dir.file("game.err")).find("GlRenderer") != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return gameLog().find("GlRenderer") != std::string::npos; }));
     x.setFocus(d, window, RevertToPointerRoot, CurrentTime);
     x.sync(d, False);
 
@@ -193,10 +211,9 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     ASSERT_TRUE(waitFor([&] { return readText(record).find("up 600 360") != std::string::npos; })) << readText(record);
     x.closeDisplay(d);
 
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.wait(), 0) << readText(dir.file("game.err"));
-    EXPECT_TRUE(hosttest::contains(readText(dir.file("game.err")), "quitting: the game is saved first"))
-        << readText(dir.file("game.err"));
+    game->signal(SIGTERM);
+    EXPECT_EQ(game->wait(), 0) << gameLog();
+    EXPECT_TRUE(hosttest::contains(gameLog(), "quitting: the game is saved first")) << gameLog();
 
     const eng::ScriptParseResult parsed = eng::parseScript(readText(record));
     ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -211,48 +228,28 @@ TEST(DesktopInput, MouseKeysFocusAndResizeReachTheGameAsTouchesBackKeyAndBackgro
     std::vector<std::string> withoutExtraMoves;
     for (const auto& g : got)
         if (g.rfind("move", 0) != 0 || g == "move 200 360") withoutExtraMoves.push_back(g);
-    EXPECT_EQ(withoutExtraMoves, expected) << readText(record) << readText(dir.file("game.err"));
+    EXPECT_EQ(withoutExtraMoves, expected) << readText(record) << gameLog();
     for (std::size_t i = 1; i < parsed.events.size(); ++i)
         EXPECT_GE(parsed.events[i].frame, parsed.events[i - 1].frame) << "frames only go forward";
 }
 
 // The settings panel's "Full screen" switch in a desktop window: offered, it
 // turns the window's full screen on and off, as F11 does.
-TEST(DesktopInput, TheSettingsPanelsFullScreenSwitchTogglesTheWindowsFullScreen) {
-    X x;
-    if (!x.load()) GTEST_SKIP() << "libX11 / libXtst not installed";
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
-    TempDir dir;
-    std::unique_ptr<Child> server;
-    const std::string display = startServer(dir, server);
-    ASSERT_FALSE(display.empty()) << readText(dir.file("xvfb.err"));
-
+TEST_F(DesktopInput, TheSettingsPanelsFullScreenSwitchTogglesTheWindowsFullScreen) {
     // The home menu's settings button, then the switch: third in the row under the panel.
     const std::string script = dir.file("switch.txt");
     {
         std::ofstream out(script);
         out << "200 tap 760 440\n260 tap 590 83\n300 tap 590 83\n";
     }
-    Child game(CORALNEST_BINARY, {"--mute", "--script", script, "--data-dir", dir.file("d")},
-               {{"DISPLAY", display}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
-               dir.file("game.out"), dir.file("game.err"));
-    ASSERT_TRUE(game.started());
-    x.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Display* d = x.openDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findWindow(x, d)) != 0; })) << readText(dir.file("game.err"));
+    ASSERT_NO_FATAL_FAILURE(startGame({"--mute", "--script", script, "--data-dir", dir.file("d")}));
     // SDL's window is full screen (Xvfb without a window manager leaves the X window's size as it
     // was, so the size is not what is checked), then a window again.
-    EXPECT_TRUE(waitFor([&] {
-        return hosttest::contains(readText(dir.file("game.err")), "the window is full screen");
-    })) << readText(dir.file("game.err"));
-    EXPECT_TRUE(waitFor([&] {
-        return hosttest::contains(readText(dir.file("game.err")), "the window is a window again");
-    })) << readText(dir.file("game.err"));
+    EXPECT_TRUE(waitFor([&] { return hosttest::contains(gameLog(), "the window is full screen"); })) << gameLog();
+    EXPECT_TRUE(waitFor([&] { return hosttest::contains(gameLog(), "the window is a window again"); })) << gameLog();
     x.closeDisplay(d);
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.wait(), 0) << readText(dir.file("game.err"));
+    game->signal(SIGTERM);
+    EXPECT_EQ(game->wait(), 0) << gameLog();
 }
 
 }  // namespace
