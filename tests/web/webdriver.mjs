@@ -1,0 +1,353 @@
+// WebKitGTK for the browser test: Debian's WebKitWebDriver with its
+// MiniBrowser, driven over classic W3C WebDriver (HTTP), behind the part of
+// puppeteer's Browser and Page the checks use.
+//
+// What the engine or its driver decides, and how the pages live with it:
+// - The pixel ratio is the browser process's (GDK_SCALE in the driver's
+//   environment), so a page is placed in a browser of the ratio its first
+//   viewport asks for; one browser (and driver) per ratio, started when first
+//   needed. Each has its own session data: MiniBrowser under automation keeps
+//   site data in memory only, shared by its windows and gone with it.
+// - A page is a window of its own; a viewport is the window's size less its
+//   chrome, measured. In front means the other pages' windows minimised (a
+//   minimised window's document is hidden, as a background tab's).
+// - Classic WebDriver carries no console and no network events. Console
+//   lines and uncaught errors are caught in the page from the moment its
+//   document is ready (a hook put in after each load, read after each
+//   command); the requests are the page's Resource Timing entries.
+// - Going offline is the test's own server refusing connections.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+
+const DRIVER = process.env.CORALNEST_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+const MINIBROWSER = process.env.CORALNEST_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const FIRST_PORT = Number(process.env.CORALNEST_WEBDRIVER_PORT || 8123);
+const COMMAND_MS = 120000;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Every driver started, so that an exit of any kind ends it and its browser (its process group).
+const drivers = new Set();
+process.on("exit", () => {
+  for (const child of drivers) {
+    try { process.kill(-child.pid, "SIGKILL"); } catch (e) { /* already gone */ }
+  }
+});
+
+const portFree = (port) => new Promise((resolve) => {
+  const probe = net.createServer().once("error", () => resolve(false));
+  probe.listen(port, "127.0.0.1", () => probe.close(() => resolve(true)));
+});
+
+// One WebKitWebDriver with one MiniBrowser session, at a pixel ratio.
+class Session {
+  static async start(scale) {
+    if (!fs.existsSync(DRIVER) || !fs.existsSync(MINIBROWSER)) {
+      throw new Error(DRIVER + " or " + MINIBROWSER + " is missing (tools/install-packages.sh web-test)");
+    }
+    let lastError;
+    for (let port = FIRST_PORT; port < FIRST_PORT + 40; port++) {
+      if (!(await portFree(port))) continue;
+      const session = new Session(scale, port);
+      try {
+        await session.open();
+        return session;
+      } catch (error) {
+        lastError = error;
+        session.kill();
+      }
+    }
+    throw new Error("WebKitWebDriver did not start: " + (lastError ? lastError.message : "no free port"));
+  }
+
+  constructor(scale, port) {
+    this.scale = scale;
+    this.base = "http://127.0.0.1:" + port;
+    this.output = [];
+    this.child = spawn(DRIVER, ["--port=" + port], {
+      detached: true, stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, GDK_SCALE: String(scale) },
+    });
+    drivers.add(this.child);
+    for (const stream of [this.child.stdout, this.child.stderr]) {
+      stream.on("data", (data) => this.output.push(String(data)));
+    }
+    this.exited = new Promise((resolve) => this.child.once("exit", resolve));
+    this.current = null; // the window commands go to
+  }
+
+  async open() {
+    const until = Date.now() + 15000;
+    for (;;) {
+      const ready = await fetch(this.base + "/status").then((r) => r.json()).then((s) => s.value.ready, () => false);
+      if (ready) break;
+      if (this.child.exitCode !== null || Date.now() > until) {
+        throw new Error("the driver on " + this.base + " is not ready: " + this.output.join("").slice(-500));
+      }
+      await sleep(50);
+    }
+    const created = await this.send("POST", "/session", { capabilities: { alwaysMatch: {
+      pageLoadStrategy: "eager",
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+    } } }, 30000);
+    this.id = created.sessionId;
+    this.version = created.capabilities.browserName + " " + created.capabilities.browserVersion + " (WebKitGTK)";
+    // The first window stays open and blank: new windows are opened from it, and the session lives on it.
+    this.home = this.current = await this.command("GET", "/window");
+  }
+
+  async send(method, route, body, timeoutMs = COMMAND_MS) {
+    let response;
+    try {
+      response = await fetch(this.base + route, {
+        method, headers: { "Content-Type": "application/json" }, signal: AbortSignal.timeout(timeoutMs),
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+    } catch (error) {
+      throw new Error("WebDriver " + method + " " + route + " (ratio " + this.scale + "): " +
+                      (error.name === "TimeoutError" ? "no answer in " + timeoutMs / 1000 + " s" : error.message));
+    }
+    const answer = await response.json().catch(() => ({ value: { error: "not JSON", message: String(response.status) } }));
+    if (answer.value && answer.value.error) {
+      throw new Error("WebDriver " + method + " " + route + ": " + answer.value.error + ": " + answer.value.message);
+    }
+    return answer.value;
+  }
+  command(method, route, body, timeoutMs) {
+    return this.send(method, "/session/" + this.id + route, method === "POST" ? body || {} : undefined, timeoutMs);
+  }
+  async to(handle) {
+    if (this.current === handle) return;
+    await this.command("POST", "/window", { handle });
+    this.current = handle;
+  }
+
+  async close() {
+    if (this.id) await this.send("DELETE", "/session/" + this.id, undefined, 10000).catch(() => {});
+    this.kill();
+    await Promise.race([this.exited, sleep(5000)]);
+  }
+  kill() {
+    try { process.kill(-this.child.pid, "SIGKILL"); } catch (e) { /* already gone */ }
+    drivers.delete(this.child);
+  }
+}
+
+// Runs in the page after each load: console lines and uncaught errors into a list the test reads.
+const HOOK = `if (!window.__driverLog) {
+  const log = window.__driverLog = [];
+  for (const type of ["log", "info", "warn", "error", "debug"]) {
+    const original = console[type].bind(console);
+    console[type] = (...args) => { log.push({ type, text: args.map(String).join(" ") }); original(...args); };
+  }
+  addEventListener("error", (e) => log.push({ type: "pageerror", text: String(e.error || e.message) }));
+  addEventListener("unhandledrejection", (e) => log.push({ type: "pageerror", text: String(e.reason) }));
+  window.__driverSeen = new Set();
+}`;
+const DRAIN = `const log = window.__driverLog ? window.__driverLog.splice(0) : [];
+const seen = window.__driverSeen || new Set();
+const urls = [];
+// Entries come in order of their start, each once it has ended: a long fetch lands among older ones.
+for (const entry of performance.getEntriesByType("resource")) {
+  const key = entry.name + " " + entry.startTime;
+  if (!seen.has(key)) {
+    seen.add(key);
+    urls.push(entry.name);
+  }
+}
+return { log, urls };`;
+
+class Mouse {
+  constructor(page, pointerType) { this.page = page; this.pointerType = pointerType; }
+  async click(x, y) {
+    await this.page.perform([{ type: "pointer", id: this.pointerType, parameters: { pointerType: this.pointerType },
+      actions: [{ type: "pointerMove", x: Math.round(x), y: Math.round(y), duration: 0 },
+                { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }]);
+  }
+  tap(x, y) { return this.click(x, y); }
+}
+const KEYS = { Escape: "\uE00C", Enter: "\uE007", Backspace: "\uE003" };
+
+class Page {
+  constructor(browser) {
+    this.browser = browser;
+    this.listeners = { console: [], pageerror: [], request: [] };
+    this.mouse = new Mouse(this, "mouse");
+    // WebKitGTK's driver turns touch actions into mouse events (the test's CANNOT names it).
+    this.touchscreen = new Mouse(this, "touch");
+    this.keyboard = { press: (key) => this.perform([{ type: "key", id: "keys", actions: [
+      { type: "keyDown", value: KEYS[key] || key }, { type: "keyUp", value: KEYS[key] || key }] }]) };
+    this.closed = false;
+  }
+  on(event, listener) {
+    if (!this.listeners[event]) throw new Error("the WebKit page has no event " + event);
+    this.listeners[event].push(listener);
+  }
+
+  // The page lives in the browser of the pixel ratio its first viewport (or goto) asks for.
+  async bind(scale) {
+    if (this.session) {
+      if (scale !== this.session.scale) {
+        throw new Error("a WebKit page cannot change its pixel ratio (" + this.session.scale + " to " + scale + ")");
+      }
+      return;
+    }
+    this.session = await this.browser.session(scale);
+    await this.session.to(this.session.home);
+    this.handle = (await this.session.command("POST", "/window/new", { type: "window" })).handle;
+  }
+  async run(method, route, body, timeoutMs) {
+    if (!this.session) await this.bind(1);
+    await this.session.to(this.handle);
+    return this.session.command(method, route, body, timeoutMs);
+  }
+  async perform(actions) {
+    await this.run("POST", "/actions", { actions });
+    await this.run("DELETE", "/actions");
+    await this.drain();
+  }
+
+  async setViewport(viewport) {
+    await this.bind(viewport.deviceScaleFactor || 1);
+    // The window's chrome (title and tool bars) is measured, not assumed.
+    // A window has a least width (its tool bar's), so the viewport may come out wider than asked.
+    const inner = () => this.run("POST", "/execute/sync", { script: "return [innerWidth, innerHeight]", args: [] });
+    let now = await inner();
+    for (let attempt = 0; attempt < 3 && (now[0] !== viewport.width || now[1] !== viewport.height); attempt++) {
+      const outer = await this.run("GET", "/window/rect");
+      const rect = { x: 0, y: 0, width: viewport.width + outer.width - now[0], height: viewport.height + outer.height - now[1] };
+      if (this.rect && rect.width === this.rect.width && rect.height === this.rect.height) break; // as near as it goes
+      this.rect = rect;
+      await this.run("POST", "/window/rect", rect);
+      const until = Date.now() + 5000;
+      const before = now;
+      do {
+        await sleep(20);
+        now = await inner();
+      } while (now[0] === before[0] && now[1] === before[1] && Date.now() < until);
+    }
+    const at = await this.run("GET", "/window/rect");
+    this.rect = { x: at.x, y: at.y, width: at.width, height: at.height };
+    this.viewport = { ...viewport, width: now[0], height: now[1] };
+  }
+
+  async waitFor(condition, timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    while (!(await this.run("POST", "/execute/sync", { script: "return !!(" + condition + ")", args: [] }))) {
+      if (Date.now() > until) throw new Error("WebKit page: timed out waiting for " + condition);
+      await sleep(50);
+    }
+  }
+  // After a navigation: the hook in, then (unless only the document is wanted) the load's end.
+  async loaded(waitUntil) {
+    await this.run("POST", "/execute/sync", { script: HOOK, args: [] });
+    if (waitUntil !== "domcontentloaded") await this.waitFor("document.readyState === 'complete'", 60000);
+    await this.drain();
+  }
+  async goto(url, options = {}) {
+    await this.run("POST", "/url", { url }, 60000);
+    await this.loaded(options.waitUntil);
+  }
+  async reload(options = {}) {
+    await this.run("POST", "/refresh", {}, 60000);
+    await this.loaded(options.waitUntil);
+  }
+
+  // The page's console lines, errors and requests since the last command, to the listeners.
+  async drain() {
+    if (this.closed || !this.session) return;
+    const { log, urls } = await this.run("POST", "/execute/sync", { script: DRAIN, args: [] });
+    for (const entry of log) {
+      if (entry.type === "pageerror") {
+        for (const listener of this.listeners.pageerror) listener(new Error(entry.text));
+      } else {
+        const message = { type: () => entry.type, text: () => entry.text };
+        for (const listener of this.listeners.console) listener(message);
+      }
+    }
+    for (const url of urls) {
+      for (const listener of this.listeners.request) listener({ url: () => url });
+    }
+  }
+
+  // evaluate(function, arg) as puppeteer's: the function's source runs in the page, a promise is awaited.
+  async evaluate(fn, ...args) {
+    const script = "const done = arguments[arguments.length - 1];" +
+      "Promise.resolve().then(() => (" + fn.toString() + ")(...arguments[0]))" +
+      ".then((value) => done({ value: value === undefined ? null : value }), (e) => done({ error: String(e) }));";
+    const answer = await this.run("POST", "/execute/async", { script, args: [args.map((a) => a === undefined ? null : a)] });
+    await this.drain();
+    if (answer.error) throw new Error("in the page: " + answer.error);
+    return answer.value === null ? undefined : answer.value;
+  }
+
+  async element(selector) {
+    const found = await this.run("POST", "/element", { using: "css selector", value: selector });
+    return Object.values(found)[0];
+  }
+  async click(selector) {
+    await this.run("POST", "/element/" + (await this.element(selector)) + "/click");
+    await this.drain();
+  }
+  async $(selector) {
+    const id = await this.element(selector);
+    return { screenshot: async (options = {}) => this.picture("/element/" + id + "/screenshot", options) };
+  }
+  screenshot(options = {}) { return this.picture("/screenshot", options); }
+  async picture(route, options) {
+    const png = Buffer.from(await this.run("GET", route), "base64");
+    if (options.path) fs.writeFileSync(options.path, png);
+    return png;
+  }
+
+  async setOfflineMode(offline) { this.browser.server.offline = offline; }
+
+  // In front: this window at its size, the other pages' windows minimised (their documents hidden).
+  async bringToFront() {
+    for (const other of this.browser.pages) {
+      if (other !== this && other.session) await other.run("POST", "/window/minimize");
+    }
+    if (this.rect) await this.run("POST", "/window/rect", this.rect);
+    else await this.run("POST", "/window/maximize");
+    await this.drain();
+  }
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    this.browser.pages.delete(this);
+    if (this.session) {
+      await this.run("DELETE", "/window");
+      this.session.current = null;
+    }
+  }
+}
+
+class Browser {
+  constructor(server) {
+    this.server = server;
+    this.sessions = new Map(); // pixel ratio -> Session (a promise of one)
+    this.pages = new Set();
+  }
+  session(scale) {
+    if (!this.sessions.has(scale)) this.sessions.set(scale, Session.start(scale));
+    return this.sessions.get(scale);
+  }
+  async newPage() {
+    const page = new Page(this);
+    this.pages.add(page);
+    return page;
+  }
+  async version() { return (await this.session(1)).version; }
+  async close() {
+    const sessions = await Promise.allSettled([...this.sessions.values()]);
+    this.sessions.clear();
+    await Promise.all(sessions.filter((s) => s.status === "fulfilled").map((s) => s.value.close()));
+  }
+}
+
+// A WebKitGTK browser on the test's server (whose `offline` it sets).
+export async function launchWebKit(server) {
+  if (!process.env.DISPLAY) throw new Error("WebKitGTK needs an X display (run under xvfb-run)");
+  const browser = new Browser(server || {});
+  await browser.session(1);
+  return browser;
+}
