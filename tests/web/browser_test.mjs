@@ -43,13 +43,16 @@ const allFigures = {};
 async function copyRoundTrip(browser, url, pageErrors) {
   const here = path.dirname(new URL(import.meta.url).pathname);
   const desktopCopy = path.join(here, "..", "fixtures", "web", "desktop-copy.txt");
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-copies-"));
+  // WebKit's browser has its download folder from the start (webdriver.mjs); Chromium is told one over CDP.
+  const downloads = browser.downloads || fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-copies-"));
   const hostile = path.join(downloads, "not-a-copy.txt");
   fs.writeFileSync(hostile, "SQLite format 3\0 and then nothing of ours\n");
   const page = await openPage(browser, { width: 800, height: 480 }, pageErrors);
   try {
-    const cdp = await page.createCDPSession();
-    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    if (!browser.downloads) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    }
     await page.goto(url);
     await menuIn(page);
     const tapDesign = async (x, y) => {
@@ -74,16 +77,19 @@ async function copyRoundTrip(browser, url, pageErrors) {
     };
 
     await openSettings();
+    // The panel's Music bar at about half: a row in the store whatever the checks before left there.
+    await tapDesign(421, 265);
+    await sleep(300);
     const saveAt = await copyButton("save");
     await tapDesign(saveAt.x, saveAt.y);
     const saved = path.join(downloads, "coralnest-copy.txt");
     const deadline = Date.now() + 10000;
     while (!fs.existsSync(saved) && Date.now() < deadline) await sleep(100);
     const copy = fs.existsSync(saved) ? fs.readFileSync(saved, "utf8") : "";
-    const dump = await storeDump(page);
-    check(copy.startsWith("coralnest saved game\nversion 1\n") && /\nchecksum [0-9a-f]{8}\n$/.test(copy) &&
-          copy.includes("key-money\tint\t" + storeValue(dump, "key-money") + "\n"),
-          "Save a copy downloads the saved game in the desktop's format", copy.slice(0, 200));
+    const rows = (await storeDump(page)).split("\n").filter((row) => row);
+    check(copy.startsWith("coralnest saved game\nversion 1\nentries " + rows.length + "\n") &&
+          /\nchecksum [0-9a-f]{8}\n$/.test(copy) && rows.length > 0 && rows.every((row) => copy.includes("\n" + row + "\n")),
+          "Save a copy downloads the saved game in the desktop's format", copy.slice(0, 200) + " for " + rows.join(" | "));
 
     const synced = await page.evaluate(() => window.coralnest.saves.synced);
     await loadFile(desktopCopy);
@@ -100,7 +106,7 @@ async function copyRoundTrip(browser, url, pageErrors) {
     check(await storeDump(page) === loaded, "a file that is not a copy is refused and the save is unchanged");
   } finally {
     await page.close();
-    fs.rmSync(downloads, { recursive: true, force: true });
+    if (!browser.downloads) fs.rmSync(downloads, { recursive: true, force: true });
   }
 }
 
@@ -199,8 +205,6 @@ const CANNOT = {
     touch: "its driver sends touch actions as mouse events",
     // WebKitGTK takes (pointer: coarse) from the input devices; Xvfb has no touch screen.
     rotate: "no coarse pointer without a touch screen, so the upright hint never shows",
-    // Classic WebDriver has no download folder, and MiniBrowser's file chooser is a GTK dialog.
-    copy: "its driver cannot choose where a download goes, nor answer a file chooser",
     // MiniBrowser takes its user agent as a launch argument, for every page of the browser.
     install: "checked in Chromium only: an iPhone user agent set before a load, through CDP",
     // GDK_SCALE in the browser's environment sets its pixel ratio once, as it starts.

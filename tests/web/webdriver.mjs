@@ -19,6 +19,8 @@
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
+import os from "node:os";
+import path from "node:path";
 
 const DRIVER = process.env.CORALNEST_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
 const MINIBROWSER = process.env.CORALNEST_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
@@ -41,14 +43,14 @@ const portFree = (port) => new Promise((resolve) => {
 
 // One WebKitWebDriver with one MiniBrowser session, at a pixel ratio.
 class Session {
-  static async start(scale) {
+  static async start(scale, downloads) {
     if (!fs.existsSync(DRIVER) || !fs.existsSync(MINIBROWSER)) {
       throw new Error(DRIVER + " or " + MINIBROWSER + " is missing (tools/install-packages.sh web-test)");
     }
     let lastError;
     for (let port = FIRST_PORT; port < FIRST_PORT + 40; port++) {
       if (!(await portFree(port))) continue;
-      const session = new Session(scale, port);
+      const session = new Session(scale, port, downloads);
       try {
         await session.open();
         return session;
@@ -60,12 +62,17 @@ class Session {
     throw new Error("WebKitWebDriver did not start: " + (lastError ? lastError.message : "no free port"));
   }
 
-  constructor(scale, port) {
+  constructor(scale, port, downloads) {
     this.scale = scale;
     this.base = "http://127.0.0.1:" + port;
     this.output = [];
+    // Downloads go to the user's download folder, which GLib reads from user-dirs.dirs.
+    const config = path.join(downloads, ".config");
+    fs.mkdirSync(config, { recursive: true });
+    fs.writeFileSync(path.join(config, "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="' + downloads + '"\n');
     this.child = spawn(DRIVER, ["--port=" + port], {
-      detached: true, stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, GDK_SCALE: String(scale) },
+      detached: true, stdio: ["ignore", "pipe", "pipe"],
+      env: { ...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: config },
     });
     drivers.add(this.child);
     for (const stream of [this.child.stdout, this.child.stderr]) {
@@ -299,6 +306,19 @@ class Page {
     return png;
   }
 
+  // The page's file input, once it is there; accept() gives it the files (Element Send Keys; a hidden
+  // file input takes them, as the session's strictFileInteractability is off).
+  async waitForFileChooser(options = {}) {
+    const timeoutMs = options.timeout || 30000;
+    await this.waitFor("document.querySelector('input[type=file]')", timeoutMs)
+      .catch(() => { throw new Error("WebKit page: no file input in " + timeoutMs / 1000 + " s"); });
+    const id = await this.element("input[type=file]");
+    return { accept: async (files) => {
+      await this.run("POST", "/element/" + id + "/value", { text: files.join("\n") });
+      await this.drain();
+    } };
+  }
+
   async setOfflineMode(offline) { this.browser.server.offline = offline; }
 
   // In front: this window at its size, the other pages' windows minimised (their documents hidden).
@@ -324,11 +344,13 @@ class Page {
 class Browser {
   constructor(server) {
     this.server = server;
+    // Where the pages' downloads land (the browser's download folder), emptied by the test as it likes.
+    this.downloads = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-webkit-downloads-"));
     this.sessions = new Map(); // pixel ratio -> Session (a promise of one)
     this.pages = new Set();
   }
   session(scale) {
-    if (!this.sessions.has(scale)) this.sessions.set(scale, Session.start(scale));
+    if (!this.sessions.has(scale)) this.sessions.set(scale, Session.start(scale, this.downloads));
     return this.sessions.get(scale);
   }
   async newPage() {
@@ -341,6 +363,7 @@ class Browser {
     const sessions = await Promise.allSettled([...this.sessions.values()]);
     this.sessions.clear();
     await Promise.all(sessions.filter((s) => s.status === "fulfilled").map((s) => s.value.close()));
+    fs.rmSync(this.downloads, { recursive: true, force: true });
   }
 }
 
