@@ -205,8 +205,6 @@ const CANNOT = {
     touch: "its driver sends touch actions as mouse events",
     // WebKitGTK takes (pointer: coarse) from the input devices; Xvfb has no touch screen.
     rotate: "no coarse pointer without a touch screen, so the upright hint never shows",
-    // MiniBrowser takes its user agent as a launch argument, for every page of the browser.
-    install: "checked in Chromium only: an iPhone user agent set before a load, through CDP",
     // GDK_SCALE in the browser's environment sets its pixel ratio once, as it starts.
     rescale: "a browser's pixel ratio is fixed as it starts (GDK_SCALE)",
   },

@@ -43,7 +43,7 @@ const portFree = (port) => new Promise((resolve) => {
 
 // One WebKitWebDriver with one MiniBrowser session, at a pixel ratio.
 class Session {
-  static async start(scale, downloads) {
+  static async start(scale, userAgent, downloads) {
     if (!fs.existsSync(DRIVER) || !fs.existsSync(MINIBROWSER)) {
       throw new Error(DRIVER + " or " + MINIBROWSER + " is missing (tools/install-packages.sh web-test)");
     }
@@ -51,6 +51,7 @@ class Session {
     for (let port = FIRST_PORT; port < FIRST_PORT + 40; port++) {
       if (!(await portFree(port))) continue;
       const session = new Session(scale, port, downloads);
+      session.userAgent = userAgent;
       try {
         await session.open();
         return session;
@@ -94,7 +95,8 @@ class Session {
     }
     const created = await this.send("POST", "/session", { capabilities: { alwaysMatch: {
       pageLoadStrategy: "eager",
-      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"].concat(
+        this.userAgent ? ["--user-agent=" + this.userAgent] : []) },
     } } }, 30000);
     this.id = created.sessionId;
     this.version = created.capabilities.browserName + " " + created.capabilities.browserVersion + " (WebKitGTK)";
@@ -190,15 +192,17 @@ class Page {
     this.listeners[event].push(listener);
   }
 
-  // The page lives in the browser of the pixel ratio its first viewport (or goto) asks for.
-  async bind(scale) {
+  // The page lives in the browser of the pixel ratio its first viewport (or goto) asks for, and of
+  // its user agent.
+  async bind(scale, userAgent = this.userAgent) {
     if (this.session) {
       if (scale !== this.session.scale) {
         throw new Error("a WebKit page cannot change its pixel ratio (" + this.session.scale + " to " + scale + ")");
       }
       return;
     }
-    this.session = await this.browser.session(scale);
+    this.userAgent = userAgent;
+    this.session = await this.browser.session(scale, userAgent);
     await this.session.to(this.session.home);
     this.handle = (await this.session.command("POST", "/window/new", { type: "window" })).handle;
   }
@@ -215,6 +219,7 @@ class Page {
 
   async setViewport(viewport) {
     await this.bind(viewport.deviceScaleFactor || 1);
+    this.asked = viewport;
     // The window's chrome (title and tool bars) is measured, not assumed.
     // A window has a least width (its tool bar's), so the viewport may come out wider than asked.
     const inner = () => this.run("POST", "/execute/sync", { script: "return [innerWidth, innerHeight]", args: [] });
@@ -250,7 +255,21 @@ class Page {
     if (waitUntil !== "domcontentloaded") await this.waitFor("document.readyState === 'complete'", 60000);
     await this.drain();
   }
+  // A user agent is a browser's launch argument: a page takes one before its first load, in a browser of its own.
+  async setUserAgent(userAgent) {
+    if (this.navigated) throw new Error("a WebKit page takes a user agent only before its first load");
+    if (this.session && this.session.userAgent !== userAgent) {
+      const scale = this.session.scale;
+      await this.run("DELETE", "/window");
+      this.session.current = null;
+      this.session = null;
+      await this.bind(scale, userAgent);
+      if (this.viewport) await this.setViewport(this.asked);
+    }
+    this.userAgent = userAgent;
+  }
   async goto(url, options = {}) {
+    this.navigated = true;
     await this.run("POST", "/url", { url }, 60000);
     await this.loaded(options.waitUntil);
   }
@@ -346,12 +365,13 @@ class Browser {
     this.server = server;
     // Where the pages' downloads land (the browser's download folder), emptied by the test as it likes.
     this.downloads = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-webkit-downloads-"));
-    this.sessions = new Map(); // pixel ratio -> Session (a promise of one)
+    this.sessions = new Map(); // pixel ratio and user agent -> Session (a promise of one)
     this.pages = new Set();
   }
-  session(scale) {
-    if (!this.sessions.has(scale)) this.sessions.set(scale, Session.start(scale, this.downloads));
-    return this.sessions.get(scale);
+  session(scale, userAgent = "") {
+    const key = scale + " " + userAgent;
+    if (!this.sessions.has(key)) this.sessions.set(key, Session.start(scale, userAgent, this.downloads));
+    return this.sessions.get(key);
   }
   async newPage() {
     const page = new Page(this);
