@@ -637,7 +637,8 @@ try {
     });
     page.on("console", (message) => log.push(message.text()));
     await page.goto(url);
-    await menuIn(page);
+    // The set is chosen and fetched before the first frame; at 1 the page goes on to a change of ratio.
+    await (ratio === 1 ? menuIn(page) : firstFrame(page));
     const shot = await canvasPicture(page, "art-ratio-" + ratio);
     check(JSON.stringify(packs) === JSON.stringify([set]) &&
           log.some((l) => l.includes("content scale: the 2x set")) === (set === 2),

@@ -13,7 +13,7 @@
 //   minimised window's document is hidden, as a background tab's).
 // - Classic WebDriver carries no console and no network events. Console
 //   lines and uncaught errors are caught in the page from the moment its
-//   document is ready (a hook put in after each load, read after each
+//   document has loaded (a hook put in after each load, read after each
 //   command); the requests are the page's Resource Timing entries.
 // - Going offline is the test's own server refusing connections.
 import { spawn } from "node:child_process";
@@ -24,7 +24,8 @@ import path from "node:path";
 
 const DRIVER = process.env.CORALNEST_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
 const MINIBROWSER = process.env.CORALNEST_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-const FIRST_PORT = Number(process.env.CORALNEST_WEBDRIVER_PORT || 8123);
+// The drivers' ports: free ones the system picks (several test runs side by side), or from this one up.
+const FIRST_PORT = Number(process.env.CORALNEST_WEBDRIVER_PORT || 0);
 const COMMAND_MS = 120000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -35,10 +36,18 @@ process.on("exit", () => {
     try { process.kill(-child.pid, "SIGKILL"); } catch (e) { /* already gone */ }
   }
 });
+// A signal (a timeout's, Ctrl-C) ends the test through exit, so the drivers go too.
+for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
+  process.once(signal, () => process.exit(128 + { SIGHUP: 1, SIGINT: 2, SIGTERM: 15 }[signal]));
+}
 
-const portFree = (port) => new Promise((resolve) => {
-  const probe = net.createServer().once("error", () => resolve(false));
-  probe.listen(port, "127.0.0.1", () => probe.close(() => resolve(true)));
+// The port if it is free (0: one the system picks), else 0.
+const freePort = (port) => new Promise((resolve) => {
+  const probe = net.createServer().once("error", () => resolve(0));
+  probe.listen(port, "127.0.0.1", () => {
+    const picked = probe.address().port;
+    probe.close(() => resolve(picked));
+  });
 });
 
 // One WebKitWebDriver with one MiniBrowser session, at a pixel ratio.
@@ -48,8 +57,9 @@ class Session {
       throw new Error(DRIVER + " or " + MINIBROWSER + " is missing (tools/install-packages.sh web-test)");
     }
     let lastError;
-    for (let port = FIRST_PORT; port < FIRST_PORT + 40; port++) {
-      if (!(await portFree(port))) continue;
+    for (let attempt = 0; attempt < 40; attempt++) {
+      const port = await freePort(FIRST_PORT ? FIRST_PORT + attempt : 0);
+      if (!port) continue;
       const session = new Session(scale, port, downloads);
       session.userAgent = userAgent;
       try {
@@ -87,17 +97,19 @@ class Session {
     const until = Date.now() + 15000;
     for (;;) {
       const ready = await fetch(this.base + "/status").then((r) => r.json()).then((s) => s.value.ready, () => false);
-      if (ready) break;
+      // A driver that could not listen exits at once: the answer was another's.
+      if (ready && this.child.exitCode === null) break;
       if (this.child.exitCode !== null || Date.now() > until) {
         throw new Error("the driver on " + this.base + " is not ready: " + this.output.join("").slice(-500));
       }
       await sleep(50);
     }
     const created = await this.send("POST", "/session", { capabilities: { alwaysMatch: {
-      pageLoadStrategy: "eager",
+      pageLoadStrategy: "normal",
       "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"].concat(
         this.userAgent ? ["--user-agent=" + this.userAgent] : []) },
     } } }, 30000);
+    if (this.child.exitCode !== null) throw new Error("the driver on " + this.base + " exited: " + this.output.join(""));
     this.id = created.sessionId;
     this.version = created.capabilities.browserName + " " + created.capabilities.browserVersion + " (WebKitGTK)";
     // The first window stays open and blank: new windows are opened from it, and the session lives on it.
@@ -224,11 +236,12 @@ class Page {
     // A window has a least width (its tool bar's), so the viewport may come out wider than asked.
     const inner = () => this.run("POST", "/execute/sync", { script: "return [innerWidth, innerHeight]", args: [] });
     let now = await inner();
+    let last = null;
     for (let attempt = 0; attempt < 3 && (now[0] !== viewport.width || now[1] !== viewport.height); attempt++) {
       const outer = await this.run("GET", "/window/rect");
       const rect = { x: 0, y: 0, width: viewport.width + outer.width - now[0], height: viewport.height + outer.height - now[1] };
-      if (this.rect && rect.width === this.rect.width && rect.height === this.rect.height) break; // as near as it goes
-      this.rect = rect;
+      if (last && rect.width === last.width && rect.height === last.height) break; // as near as it goes
+      last = rect;
       await this.run("POST", "/window/rect", rect);
       const until = Date.now() + 5000;
       const before = now;
@@ -249,10 +262,9 @@ class Page {
       await sleep(50);
     }
   }
-  // After a navigation: the hook in, then (unless only the document is wanted) the load's end.
-  async loaded(waitUntil) {
-    await this.run("POST", "/execute/sync", { script: HOOK, args: [] });
-    if (waitUntil !== "domcontentloaded") await this.waitFor("document.readyState === 'complete'", 60000);
+  // After a navigation (the driver answers once the page has loaded): the hook in.
+  async loaded(timeoutMs = COMMAND_MS) {
+    await this.run("POST", "/execute/sync", { script: HOOK, args: [] }, timeoutMs);
     await this.drain();
   }
   // A user agent is a browser's launch argument: a page takes one before its first load, in a browser of its own.
@@ -268,14 +280,30 @@ class Page {
     }
     this.userAgent = userAgent;
   }
-  async goto(url, options = {}) {
+  // The first script in a page just loaded in a new window has gone unanswered now and then (about
+  // one run in four with three runs side by side on 2 cores each, WebKitGTK 2.50): then the page
+  // gets a new window and loads again, once, with a line saying so.
+  async goto(url) {
     this.navigated = true;
     await this.run("POST", "/url", { url }, 60000);
-    await this.loaded(options.waitUntil);
+    try {
+      await this.loaded(20000);
+    } catch (error) {
+      if (!/no answer/.test(error.message)) throw error;
+      console.log("  note  [webkit] no answer from a page after its load; loading it again in a new window");
+      await this.session.send("DELETE", "/session/" + this.session.id + "/window", undefined, 10000).catch(() => {});
+      this.session.current = null;
+      const scale = this.session.scale;
+      this.session = null;
+      await this.bind(scale);
+      if (this.asked) await this.setViewport(this.asked);
+      await this.run("POST", "/url", { url }, 60000);
+      await this.loaded();
+    }
   }
-  async reload(options = {}) {
+  async reload() {
     await this.run("POST", "/refresh", {}, 60000);
-    await this.loaded(options.waitUntil);
+    await this.loaded();
   }
 
   // The page's console lines, errors and requests since the last command, to the listeners.
@@ -354,6 +382,9 @@ class Page {
     this.closed = true;
     this.browser.pages.delete(this);
     if (this.session) {
+      // Away to a blank page first, so the page's unload has run before its window goes: a window
+      // closed mid-load has left the next window's scripts unanswered (seen with WebKitGTK 2.50).
+      await this.run("POST", "/url", { url: "about:blank" }, 30000).catch(() => {});
       await this.run("DELETE", "/window");
       this.session.current = null;
     }
@@ -392,5 +423,7 @@ export async function launchWebKit(server) {
   if (!process.env.DISPLAY) throw new Error("WebKitGTK needs an X display (run under xvfb-run)");
   const browser = new Browser(server || {});
   await browser.session(1);
+  // The browsers of ratio 2 and 3 the phone checks need start while the first checks run.
+  for (const scale of [2, 3]) browser.session(scale).catch(() => {});
   return browser;
 }
