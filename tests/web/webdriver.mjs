@@ -382,8 +382,7 @@ class Page {
     this.closed = true;
     this.browser.pages.delete(this);
     if (this.session) {
-      // Away to a blank page first, so the page's unload has run before its window goes: a window
-      // closed mid-load has left the next window's scripts unanswered (seen with WebKitGTK 2.50).
+      // Away to a blank page first, so the page's pagehide (its last save) has run before its window goes.
       await this.run("POST", "/url", { url: "about:blank" }, 30000).catch(() => {});
       await this.run("DELETE", "/window");
       this.session.current = null;
