@@ -1,9 +1,9 @@
 // The browser test: the built site (tools/build-web.sh) served on loopback,
 // played as a player would in Debian's Chromium and Firefox ESR through
-// puppeteer-core.
+// puppeteer-core and in WebKitGTK through its WebDriver (webdriver.mjs).
 //
 //   node tests/web/browser_test.mjs SITE [SHOTS_DIR]   (tools/web/browser-test.sh)
-//   CORALNEST_BROWSERS=chromium,firefox                the engines, in order (default: both)
+//   CORALNEST_BROWSERS=chromium,firefox,webkit         the engines, in order (default: all three)
 //
 // Each engine runs every check it can; what it cannot do (below, CANNOT) is
 // printed as skipped with the reason, never passed.
@@ -52,13 +52,16 @@ function settingsRow(install, fullscreenSwitch) {
 async function copyRoundTrip(browser, url, pageErrors) {
   const here = path.dirname(new URL(import.meta.url).pathname);
   const desktopCopy = path.join(here, "..", "fixtures", "web", "desktop-copy.txt");
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-copies-"));
+  // WebKit's browser has its download folder from the start (webdriver.mjs); Chromium is told one over CDP.
+  const downloads = browser.downloads || fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-copies-"));
   const hostile = path.join(downloads, "not-a-copy.txt");
   fs.writeFileSync(hostile, "SQLite format 3\0 and then nothing of ours\n");
   const page = await openPage(browser, { width: 800, height: 480 }, pageErrors);
   try {
-    const cdp = await page.createCDPSession();
-    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    if (!browser.downloads) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    }
     await page.goto(url);
     await menuIn(page);
     const tapDesign = async (x, y) => {
@@ -84,16 +87,19 @@ async function copyRoundTrip(browser, url, pageErrors) {
     };
 
     await openSettings();
+    // The panel's Music bar at about half: a row in the store whatever the checks before left there.
+    await tapDesign(421, 265);
+    await sleep(300);
     const saveAt = await copyButton("save");
     await tapDesign(saveAt.x, saveAt.y);
     const saved = path.join(downloads, "coralnest-copy.txt");
     const deadline = Date.now() + 10000;
     while (!fs.existsSync(saved) && Date.now() < deadline) await sleep(100);
     const copy = fs.existsSync(saved) ? fs.readFileSync(saved, "utf8") : "";
-    const dump = await storeDump(page);
-    check(copy.startsWith("coralnest saved game\nversion 1\n") && /\nchecksum [0-9a-f]{8}\n$/.test(copy) &&
-          copy.includes("key-money\tint\t" + storeValue(dump, "key-money") + "\n"),
-          "Save a copy downloads the saved game in the desktop's format", copy.slice(0, 200));
+    const rows = (await storeDump(page)).split("\n").filter((row) => row);
+    check(copy.startsWith("coralnest saved game\nversion 1\nentries " + rows.length + "\n") &&
+          /\nchecksum [0-9a-f]{8}\n$/.test(copy) && rows.length > 0 && rows.every((row) => copy.includes("\n" + row + "\n")),
+          "Save a copy downloads the saved game in the desktop's format", copy.slice(0, 200) + " for " + rows.join(" | "));
 
     const synced = await page.evaluate(() => window.coralnest.saves.synced);
     await loadFile(desktopCopy);
@@ -110,7 +116,7 @@ async function copyRoundTrip(browser, url, pageErrors) {
     check(await storeDump(page) === loaded, "a file that is not a copy is refused and the save is unchanged");
   } finally {
     await page.close();
-    fs.rmSync(downloads, { recursive: true, force: true });
+    if (!browser.downloads) fs.rmSync(downloads, { recursive: true, force: true });
   }
 }
 
@@ -268,6 +274,16 @@ const CANNOT = {
     // The user agent is set over CDP (Network.setUserAgentOverride); not tried over WebDriver BiDi.
     install: "checked in Chromium only: an iPhone user agent set before a load, through CDP",
   },
+  webkit: {
+    // MiniBrowser under automation keeps site data in memory (an ephemeral session): it dies with the process.
+    kill: "its automation browser keeps site data in memory only, so nothing outlives a killed browser",
+    // Seen: a W3C touch action arrives as pointerdown with pointerType "mouse", and no touchstart.
+    touch: "its driver sends touch actions as mouse events",
+    // WebKitGTK takes (pointer: coarse) from the input devices; Xvfb has no touch screen.
+    rotate: "no coarse pointer without a touch screen, so the upright hint never shows",
+    // GDK_SCALE in the browser's environment sets its pixel ratio once, as it starts.
+    rescale: "a browser's pixel ratio is fixed as it starts (GDK_SCALE)",
+  },
 };
 // True when the engine can do `need`; otherwise prints `what` as skipped.
 function can(need, what) {
@@ -352,7 +368,7 @@ function difference(a, b) {
 const server = await startServer(site);
 const url = server.origin + "/index.html?seed=7&date=1/5/2026";
 const desktop = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true };
-const engines = (process.env.CORALNEST_BROWSERS || "chromium,firefox").split(",").filter((e) => e);
+const engines = (process.env.CORALNEST_BROWSERS || "chromium,firefox,webkit").split(",").filter((e) => e);
 const seconds = {};
 try {
   for (engine of engines) {
@@ -378,7 +394,7 @@ const profile = newProfile();
 const pageErrors = [];
 let browser;
 try {
-  browser = await launch(profile, engine);
+  browser = await launch(profile, engine, server);
   console.log("browser test [" + engine + "]: " + (await browser.version()) + ", site " + server.origin);
 
   // First visit: a fresh profile, the home menu, PLAY with the mouse.
@@ -494,7 +510,8 @@ try {
   await page.touchscreen.tap(play.x, play.y);
   await sleep(2500); // the scene change and the sea's first fish
   const sea = await canvasPicture(page, "play");
-  check(difference(home, sea) > 0.2, "PLAY by touch starts play");
+  check(difference(home, sea) > 0.2, can("touch", "PLAY by touch starts play") ? "PLAY by touch starts play"
+                                                                               : "PLAY by a tap (a click) starts play");
   figures.playFps = await framesPerSecond(page, 3000);
   for (const [x, y] of [[400, 300], [250, 250], [550, 320], [320, 380], [480, 200], [650, 280]]) {
     const p = await pagePoint(page, { x, y });
@@ -535,20 +552,25 @@ try {
   figures.saveLatencyMs = Math.max(figures.saveLatencyMs, latency);
 
   // Killed a few seconds after the save: the next start has it.
-  await sleep(2000);
-  browser.process().kill("SIGKILL");
-  await new Promise((resolve) => browser.process().once("exit", resolve)).catch(() => {});
-  browser = await launch(profile, engine);
-  page = await openPage(browser, desktop, pageErrors);
-  const startLines = [];
-  page.on("console", (message) => startLines.push(message.text()));
-  await page.goto(url);
-  await firstFrame(page);
-  dump = await storeDump(page);
-  check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
-        "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter + "; " +
-        JSON.stringify(await page.evaluate(() => window.Module.FS.readdir("/data"))) + " " +
-        startLines.filter((l) => /store|damaged|salvage/.test(l)).join(" | "));
+  if (can("kill", "the save survives a killed browser")) {
+    await sleep(2000);
+    browser.process().kill("SIGKILL");
+    await new Promise((resolve) => browser.process().once("exit", resolve)).catch(() => {});
+    browser = await launch(profile, engine, server);
+    page = await openPage(browser, desktop, pageErrors);
+    const startLines = [];
+    page.on("console", (message) => startLines.push(message.text()));
+    await page.goto(url);
+    await firstFrame(page);
+    dump = await storeDump(page);
+    check(Number(storeValue(dump, "key-money")) === moneyAfter, "the save survives a killed browser",
+          "key-money " + storeValue(dump, "key-money") + ", expected " + moneyAfter + "; " +
+          JSON.stringify(await page.evaluate(() => window.Module.FS.readdir("/data"))) + " " +
+          startLines.filter((l) => /store|damaged|salvage/.test(l)).join(" | "));
+  } else {
+    await page.reload(); // the home menu again, as after the restart
+    await firstFrame(page);
+  }
 
   // One tab at a time, two pages on one profile: the second waits with "Play
   // here"; taking over makes the first save, copy its store and stop; nothing
@@ -652,7 +674,8 @@ try {
   await page.touchscreen.tap(phonePlay.x, phonePlay.y);
   await sleep(2500);
   const phoneSea = await canvasPicture(page, "phone-play");
-  check(difference(phoneHome, phoneSea) > 0.2, "PLAY by touch on the phone");
+  check(difference(phoneHome, phoneSea) > 0.2, can("touch", "PLAY by touch on the phone") ? "PLAY by touch on the phone"
+                                                                                         : "PLAY by a tap (a click) on the phone");
   if (can("rotate", "turning a playing phone upright: the hint, the game paused and saved under it, resumed")) {
     synced = await page.evaluate(() => window.coralnest.saves.synced);
     await page.setViewport({ width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
@@ -764,13 +787,14 @@ try {
     });
     page.on("console", (message) => log.push(message.text()));
     await page.goto(url);
-    await menuIn(page);
+    // The set is chosen and fetched before the first frame; at 1 the page goes on to a change of ratio.
+    await (ratio === 1 ? menuIn(page) : firstFrame(page));
     const shot = await canvasPicture(page, "art-ratio-" + ratio);
     check(JSON.stringify(packs) === JSON.stringify([set]) &&
           log.some((l) => l.includes("content scale: the 2x set")) === (set === 2),
           "pixel ratio " + ratio + ": the " + set + "x art set, fetched alone (" + shot.width + "x" + shot.height + ")",
           "packs " + JSON.stringify(packs) + "; " + log.filter((l) => l.includes("content scale")).join(" | "));
-    if (ratio === 1) {
+    if (ratio === 1 && can("rescale", "pixel ratio 1 then 2: the 2x pack is fetched then and drawn")) {
       // The pixel ratio goes up (a zoom, another screen): the 2x pack comes and the game takes it.
       await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 2, hasTouch: true });
       await waitFor(page, () => (window.coralnest.artSets || []).includes(2), "the 2x art").catch(() => {});

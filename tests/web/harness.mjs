@@ -1,11 +1,12 @@
 // What the browser test and the browser benchmark share: the site served on
-// loopback, Debian's Chromium and Firefox ESR through puppeteer-core, and the
-// page's API.
+// loopback, Debian's Chromium and Firefox ESR through puppeteer-core and
+// WebKitGTK through its WebDriver (webdriver.mjs), and the page's API.
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { launchWebKit } from "./webdriver.mjs";
 
 // puppeteer-core lives outside the tree (tools/web/puppeteer.sh installs it).
 const modules = process.env.CORALNEST_NODE_MODULES;
@@ -29,12 +30,18 @@ export function siteArgument(script) {
 }
 
 // A static server for the site on 127.0.0.1 (a free port); resolves to its origin and a close().
+// While its `offline` is set it drops every connection, as a network that is gone.
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
 };
 export async function startServer(site) {
+  let served;
   const server = http.createServer((request, response) => {
+    if (served.offline) {
+      request.socket.destroy();
+      return;
+    }
     const url = new URL(request.url, "http://127.0.0.1");
     let file = path.normalize(path.join(site, decodeURIComponent(url.pathname)));
     if (!file.startsWith(site)) {
@@ -53,14 +60,17 @@ export async function startServer(site) {
     });
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { origin: "http://127.0.0.1:" + server.address().port, close: () => server.close() };
+  served = { origin: "http://127.0.0.1:" + server.address().port, offline: false, close: () => server.close() };
+  return served;
 }
 
 // Chromium on a profile folder (made fresh by newProfile), WebGL through SwiftShader.
 export function newProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "coralnest-chromium-"));
 }
-export function launch(profile, engine = "chromium") {
+// `server` (from startServer) is WebKit's network: its driver cannot go offline itself.
+export function launch(profile, engine = "chromium", server = undefined) {
+  if (engine === "webkit") return launchWebKit(server);
   if (engine !== "chromium" && engine !== "firefox") throw new Error("no driver for the engine " + engine);
   if (engine === "firefox") {
     // Headless Firefox has no WebGL here: it runs in a window, on the X display

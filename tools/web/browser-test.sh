@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the browser test (tests/web/browser_test.mjs) on a built site in
 # Debian's Chromium and Firefox ESR through puppeteer-core
-# (tools/web/puppeteer.sh). Firefox draws WebGL only in a window, so the test
-# runs on its own Xvfb display.
+# (tools/web/puppeteer.sh) and in WebKitGTK through WebKitWebDriver
+# (tests/web/webdriver.mjs). Firefox draws WebGL only in a window, and
+# WebKitGTK's MiniBrowser is always one, so the test runs on its own Xvfb display.
 #
 #   tools/web/browser-test.sh SITE [SHOTS_DIR]
-#   CORALNEST_BROWSERS=firefox tools/web/browser-test.sh SITE   one engine (or a list)
+#   CORALNEST_BROWSERS=webkit tools/web/browser-test.sh SITE   one engine (or a list; default chromium,firefox,webkit)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if [[ $# -lt 1 ]]; then
