@@ -203,6 +203,10 @@ class Page {
     if (!this.listeners[event]) throw new Error("the WebKit page has no event " + event);
     this.listeners[event].push(listener);
   }
+  off(event, listener) {
+    const list = this.listeners[event] || [];
+    if (list.includes(listener)) list.splice(list.indexOf(listener), 1);
+  }
 
   // The page lives in the browser of the pixel ratio its first viewport (or goto) asks for, and of
   // its user agent.

@@ -26,6 +26,7 @@
     wasmStreamed: false, // the wasm compiled while it downloaded
     saves: { synced: 0, lastLatencyMs: null, latenciesMs: [], failed: 0 },
     offlineReady: false, // true once everything needed to start offline is cached
+    refetched: [], // the files that came short of their size (a cut-off cached copy) and were fetched again
     storeDump() {
       if (!api.started) return "";
       return Module.UTF8ToString(Module._coralnest_store_dump());
@@ -331,6 +332,7 @@
     if (bytes.byteLength === expected) return bytes;
     console.warn("coralnest: " + url + " came short (" + bytes.byteLength + " of " + expected +
                  " bytes); fetching it again");
+    api.refetched.push(url);
     if ("caches" in window) await caches.open(cacheName).then((cache) => cache.delete(new URL(url, location.href).href));
     const again = await downloadOnce(url, part);
     if (again.byteLength !== expected) {
