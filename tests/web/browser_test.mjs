@@ -476,7 +476,7 @@ try {
 
   // An offline copy cut short (a tab closed while the file came in): the page fetches it again,
   // plays with the whole file and keeps that one.
-  const cutShort = ["coralnest.data", "art-1x.pack"];
+  const cutShort = ["coralnest.wasm", "coralnest.data", "art-1x.pack"];
   await page.evaluate(async (names) => {
     for (const name of await caches.keys()) {
       const cache = await caches.open(name);

@@ -777,9 +777,9 @@
         const { done, value } = await reader.read();
         if (done) {
           api.timings.wasmDownloaded = performance.now();
-          // A copy cut short (see download) is fetched again below.
-          if (loaded.wasm !== build.wasmBytes) controller.error(new Error(loaded.wasm + " of " + build.wasmBytes + " bytes"));
-          else controller.close();
+          // A copy cut short (see download) fails to compile or is refused below, then is fetched
+          // again. Closed, not errored: Firefox reports an errored body as a page error.
+          controller.close();
           return;
         }
         chunks.push(value);
@@ -792,6 +792,7 @@
     let module;
     try {
       module = await WebAssembly.compileStreaming(new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+      if (loaded.wasm !== build.wasmBytes) throw new Error(loaded.wasm + " of " + build.wasmBytes + " bytes");
     } catch (error) {
       // A broken download fails again below, with its own message.
       console.warn("coralnest: streaming compilation failed (" + error + "); compiling after the download");
