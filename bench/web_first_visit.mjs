@@ -64,8 +64,35 @@ function watchContexts() {
       window.__contexts.made = contexts.size;
     }
     window.__contexts.calls.push({ type, start, end, attributes: JSON.stringify(attributes) });
+    if (context) window.__contexts.context = context;
     return context;
   };
+  // When the first frame is reported, the GPU's side of it is waited for (finish() returns once the
+  // GPU process has carried out every command so far): the frame is on its way to the screen then.
+  // Pages that leave work to the GPU report their frame earlier than it can show; this does not.
+  let api;
+  Object.defineProperty(window, "coralnest", {
+    configurable: true,
+    get: () => api,
+    set(value) {
+      api = value;
+      let first = value.firstFrameMs;
+      Object.defineProperty(value, "firstFrameMs", {
+        configurable: true, enumerable: true,
+        get: () => first,
+        set(ms) {
+          first = ms;
+          if (ms == null || window.__contexts.gpuDoneMs !== undefined) return;
+          window.__contexts.gpuDoneMs = null;
+          queueMicrotask(() => {
+            const context = window.__contexts.context;
+            if (context && context.finish) context.finish();
+            window.__contexts.gpuDoneMs = performance.now();
+          });
+        },
+      });
+    },
+  });
 }
 
 let warmBrowser = null;
@@ -89,7 +116,7 @@ async function visit(server, page, viewport) {
         name: new URL(e.name).pathname.split("/").pop(), start: e.startTime, end: e.responseEnd,
         bytes: e.encodedBodySize,
       }));
-      return { firstFrameMs: api.firstFrameMs, timings: api.timings, artSets: api.artSets,
+      return { firstFrameMs: api.firstFrameMs, gpuDoneMs: window.__contexts.gpuDoneMs, timings: api.timings, artSets: api.artSets,
                contextCalls: calls.length, contextsMade: window.__contexts.made,
                getContextStart: made && made.start, getContextEnd: made && made.end,
                contextAttributes: made && made.attributes, files,
@@ -124,6 +151,7 @@ function milestones(v) {
   out.getContext = v.getContextStart;
   out["getContext done"] = v.getContextEnd;
   out.firstFrame = v.firstFrameMs;
+  out["first frame's GPU work done"] = v.gpuDoneMs;
   // Durations (…Ms) and figures that are not numbers are not milestones.
   for (const key of Object.keys(out)) if (typeof out[key] !== "number" || key.endsWith("Ms")) delete out[key];
   return out;

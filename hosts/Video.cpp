@@ -74,7 +74,11 @@ bool Video::openOffscreen(int width, int height, std::string& error) {
 }
 
 bool Video::attachRenderer(std::string& error) {
-    renderer_ = eng::makeGlRenderer();
+    eng::GlSetup setup;
+    setup.checkAfterFirstFrame = window_->questionsAreRoundTrips();
+    setup.profile = window_->profile();
+    setup.stencilBits = window_->stencilBits();
+    renderer_ = eng::makeGlRenderer(setup);
     if (!renderer_) {
         error = "the GL context cannot run the renderer";
         window_.reset();
@@ -110,9 +114,13 @@ void Video::present() {
     // An offscreen surface ignores the swap, so nothing else makes the driver
     // finish a frame: its queued work and each frame's uploads would pile up
     // (hundreds of MB a minute on Mesa's software renderer).
-    if (offscreen_)
-        if (auto* gl = dynamic_cast<eng::GlRenderer*>(renderer_.get())) gl->finish();
+    auto* gl = dynamic_cast<eng::GlRenderer*>(renderer_.get());
+    if (offscreen_ && gl) gl->finish();
     if (window_) window_->swap();
+    if (gl && gl->setupFailed()) {
+        eng::logLine("host", "the GL context cannot run the renderer; the game runs without pictures");
+        close();
+    }
 }
 
 void Video::toggleFullscreen() {

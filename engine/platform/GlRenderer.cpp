@@ -68,13 +68,13 @@ unsigned gNextId = 1;
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::create() {
+std::unique_ptr<GlRenderer> GlRenderer::create(const GlSetup& setup) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());  // owned by the unique_ptr
-    if (!renderer->init()) return nullptr;
+    if (!renderer->init(setup)) return nullptr;
     return renderer;
 }
 
-std::unique_ptr<Renderer> makeGlRenderer() { return GlRenderer::create(); }
+std::unique_ptr<Renderer> makeGlRenderer(const GlSetup& setup) { return GlRenderer::create(setup); }
 
 void GlRenderer::releaseHandle(unsigned handle, unsigned owner) {
     auto& live = liveRenderers();
@@ -83,21 +83,62 @@ void GlRenderer::releaseHandle(unsigned handle, unsigned owner) {
     if (it != live.end()) it->second->pendingDeletes_.push_back(handle);
 }
 
-bool GlRenderer::init() {
-    if (!readContext() || !buildProgram()) return false;
-    makeBuffers();
-    makeWhiteTexture();
-    const GLenum error = gl_.GetError();
-    if (error != GL_NO_ERROR) {
-        ENG_LOG("GlRenderer: GL error 0x%04x while setting up", unsigned(error));
+bool GlRenderer::init(const GlSetup& setup) {
+    if (setup.checkAfterFirstFrame) {
+        std::string missing;
+        if (!gl_.load(missing)) {
+            ENG_LOG("GlRenderer: no usable GL context (%s not found)", missing.c_str());
+            return false;
+        }
+        checksPending_ = true;
+        dialect_ = setup.profile == GlProfile::DesktopCore     ? Dialect::Core330
+                   : setup.profile == GlProfile::DesktopCompat ? Dialect::Desktop120
+                                                               : Dialect::Es100;
+        readLimits(setup.stencilBits);
+    } else if (!readContext()) {
         return false;
     }
+    if (!buildProgram()) return false;
+    makeBuffers();
+    makeWhiteTexture();
+    if (!checksPending_ && !noSetupError()) return false;
     batch_.reserve(kMaxBatchQuads * 4);
     id_ = gNextId++;
     if (liveRenderers().empty()) Texture2D::setHandleReleaser(&GlRenderer::releaseHandle);
     liveRenderers()[id_] = this;
-    ENG_LOG("GlRenderer: %s", description_.c_str());
+    if (!checksPending_) ENG_LOG("GlRenderer: %s", description_.c_str());
     return true;
+}
+
+bool GlRenderer::noSetupError() {
+    const GLenum error = gl_.GetError();
+    if (error == GL_NO_ERROR) return true;
+    ENG_LOG("GlRenderer: GL error 0x%04x while setting up", unsigned(error));
+    return false;
+}
+
+void GlRenderer::runLateChecks() {
+    checksPending_ = false;
+    describeContext();
+    bool usable = shaderCompiled(vertexShader_, GL_VERTEX_SHADER) &&
+                  shaderCompiled(fragmentShader_, GL_FRAGMENT_SHADER) && programLinked();
+    gl_.DeleteShader(vertexShader_);
+    gl_.DeleteShader(fragmentShader_);
+    vertexShader_ = fragmentShader_ = 0;
+    usable = usable && noSetupError();
+    if (!usable) {
+        setupFailed_ = true;
+        ENG_LOG("GlRenderer: this context cannot run the renderer (%s); nothing more is drawn", description_.c_str());
+        return;
+    }
+    ENG_LOG("GlRenderer: %s", description_.c_str());
+}
+
+const char* GlRenderer::describeContext() {
+    const char* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
+    const char* rendererName = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+    description_ = std::string(version ? version : "?") + " | " + (rendererName ? rendererName : "?");
+    return version;
 }
 
 bool GlRenderer::readContext() {
@@ -106,13 +147,11 @@ bool GlRenderer::readContext() {
         ENG_LOG("GlRenderer: no usable GL context (%s not found)", missing.c_str());
         return false;
     }
-    const char* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
-    const char* rendererName = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+    const char* version = describeContext();
     if (!version) {
         ENG_LOG("GlRenderer: no current GL context");
         return false;
     }
-    description_ = std::string(version) + " | " + (rendererName ? rendererName : "?");
     while (gl_.GetError() != GL_NO_ERROR) {}
 
     if (std::strncmp(version, "OpenGL ES", 9) == 0) {
@@ -127,11 +166,11 @@ bool GlRenderer::readContext() {
     return true;
 }
 
-void GlRenderer::readLimits() {
+void GlRenderer::readLimits(int knownStencilBits) {
     // Stencil bits: core profiles ask the framebuffer instead of the old query.
-    stencilBits_ = 0;
-    gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits_);
-    if (gl_.GetError() != GL_NO_ERROR) {
+    stencilBits_ = std::max(0, knownStencilBits);
+    if (knownStencilBits < 0) gl_.GetIntegerv(GL_STENCIL_BITS, &stencilBits_);
+    if (knownStencilBits < 0 && gl_.GetError() != GL_NO_ERROR) {
         stencilBits_ = 0;
         GLint bits = 0;
         auto query = reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLenum, GLenum, GLint*)>(
@@ -142,6 +181,7 @@ void GlRenderer::readLimits() {
         }
     }
     if (stencilBits_ <= 0) ENG_LOG("GlRenderer: the framebuffer has no stencil; clipping masks will not clip");
+    // A limit, which a browser answers without asking its GPU process.
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ <= 0) maxTextureSize_ = 2048;  // the least GL ES 2 hardware offers in practice
 }
@@ -151,16 +191,34 @@ GLuint GlRenderer::compileShader(GLenum type, const char* prefix, const char* bo
     const GLchar* sources[2] = {prefix, body};
     gl_.ShaderSource(shader, 2, sources, nullptr);
     gl_.CompileShader(shader);
-    GLint ok = 0;
-    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        gl_.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        ENG_LOG("GlRenderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    if (checksPending_) return shader;
+    if (!shaderCompiled(shader, type)) {
         gl_.DeleteShader(shader);
         return 0;
     }
     return shader;
+}
+
+bool GlRenderer::shaderCompiled(GLuint shader, GLenum type) {
+    GLint ok = 0;
+    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {0};
+    gl_.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    ENG_LOG("GlRenderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    return false;
+}
+
+bool GlRenderer::programLinked() {
+    GLint linked = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked) return true;
+    char log[1024] = {0};
+    gl_.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+    ENG_LOG("GlRenderer: shader program does not link: %s", log);
+    gl_.DeleteProgram(program_);
+    program_ = 0;
+    return false;
 }
 
 bool GlRenderer::buildProgram() {
@@ -192,18 +250,16 @@ bool GlRenderer::buildProgram() {
     gl_.BindAttribLocation(program_, kAttribTexCoord, "a_texCoord");
     gl_.BindAttribLocation(program_, kAttribColor, "a_color");
     gl_.LinkProgram(program_);
-    gl_.DeleteShader(vs);
-    gl_.DeleteShader(fs);
-    GLint linked = 0;
-    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {0};
-        gl_.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
-        ENG_LOG("GlRenderer: shader program does not link: %s", log);
-        gl_.DeleteProgram(program_);
-        program_ = 0;
-        return false;
+    if (checksPending_) {
+        // Their logs may be wanted when the late checks find the program unlinked.
+        vertexShader_ = vs;
+        fragmentShader_ = fs;
+    } else {
+        gl_.DeleteShader(vs);
+        gl_.DeleteShader(fs);
+        if (!programLinked()) return false;
     }
+    // The first of these asks the context once for the linked program's uniforms (it waits for the link).
     uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
     uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
     uThreshold_ = gl_.GetUniformLocation(program_, "u_alphaThreshold");
@@ -255,6 +311,8 @@ GlRenderer::~GlRenderer() {
     if (vbo_) gl_.DeleteBuffers(1, &vbo_);
     if (ibo_) gl_.DeleteBuffers(1, &ibo_);
     if (vao_ && gl_.DeleteVertexArrays) gl_.DeleteVertexArrays(1, &vao_);
+    if (vertexShader_) gl_.DeleteShader(vertexShader_);
+    if (fragmentShader_) gl_.DeleteShader(fragmentShader_);
     if (program_) gl_.DeleteProgram(program_);
 }
 
@@ -278,6 +336,13 @@ void GlRenderer::prepare(Texture2D* texture) {
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& designSize) {
     if (inFrame_) endFrame();
+    // After the first frame has gone to the context (its questions wait for that frame now, not before it).
+    if (checksPending_ && framesEnded_ > 0) runLateChecks();
+    if (setupFailed_) {
+        last_ = current_ = FrameCounters();
+        frameReady_ = false;
+        return;
+    }
     deletePending();
     // One picture a frame goes up ahead of its first draw, once decoded (never waited for here);
     // none while a first frame waits for its own pictures (TextureCache::setWaitForComingPixels).
@@ -520,6 +585,7 @@ void GlRenderer::endFrame() {
     last_ = current_;
     inFrame_ = false;
     frameReady_ = true;
+    ++framesEnded_;
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -17,13 +17,27 @@
 
 #include "engine/Renderer.h"
 #include "engine/platform/GlApi.h"
+#include "engine/platform/GlWindow.h"
 
 namespace eng {
+
+// What the renderer is told about its context instead of asking it.
+struct GlSetup {
+    // Set up without a question that waits for the context: where every such question is a
+    // round trip to another process that may be busy (a browser's GPU process, which in a
+    // freshly started browser composites slowly for a while), each can cost a frame's time.
+    // The shading dialect comes from `profile`, the stencil bits from `stencilBits`, and whether
+    // the shaders compiled and linked and the set-up raised no error is checked when the second
+    // frame begins (setupFailed()).
+    bool checkAfterFirstFrame = false;
+    GlProfile profile = GlProfile::Es2;
+    int stencilBits = 0;
+};
 
 class GlRenderer : public Renderer {
 public:
     // Null (with a log line) when the context lacks what the renderer needs.
-    static std::unique_ptr<GlRenderer> create();
+    static std::unique_ptr<GlRenderer> create(const GlSetup& setup = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -45,15 +59,25 @@ public:
     // "OpenGL ES 3.2 Mesa ..." and the like, for the log.
     const std::string& description() const { return description_; }
     bool hasStencil() const { return stencilBits_ > 0; }
+    // Set up with GlSetup::checkAfterFirstFrame: the checks found the context cannot run the
+    // renderer (logged); it draws nothing from then on and should be dropped.
+    bool setupFailed() const { return setupFailed_; }
+    // False while checks left for after the first frame are still to come.
+    bool setupChecked() const { return !checksPending_; }
 
 private:
     GlRenderer() = default;
     // The set-up steps of create(), in order; each false step logs why.
-    bool init();
+    bool init(const GlSetup& setup);
     bool readContext();  // the GL functions, the context's description and its shading dialect
-    void readLimits();   // stencil bits and the largest texture
+    void readLimits(int knownStencilBits = -1);  // stencil bits (-1: ask) and the largest texture
     bool buildProgram();
     GLuint compileShader(GLenum type, const char* prefix, const char* body);
+    bool shaderCompiled(GLuint shader, GLenum type);
+    bool programLinked();
+    bool noSetupError();
+    const char* describeContext();  // the version (null without a context); sets description_
+    void runLateChecks();  // the checks GlSetup::checkAfterFirstFrame left for now
     void makeBuffers();  // the vertex array (core GL), the vertex buffer and the shared quad indices
     void makeWhiteTexture();
     void flush();
@@ -74,6 +98,10 @@ private:
     std::string description_;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0, white_ = 0;
     GLint uProjection_ = -1, uTexture_ = -1, uThreshold_ = -1;
+    bool checksPending_ = false;
+    unsigned framesEnded_ = 0;
+    bool setupFailed_ = false;
+    GLuint vertexShader_ = 0, fragmentShader_ = 0;  // kept for the late checks' logs
     int stencilBits_ = 0;
     GLint maxTextureSize_ = 0;
 
@@ -99,6 +127,6 @@ private:
 };
 
 // The renderer for the current GL context, as the hosts use it; null (with a log line) on failure.
-std::unique_ptr<Renderer> makeGlRenderer();
+std::unique_ptr<Renderer> makeGlRenderer(const GlSetup& setup = {});
 
 }  // namespace eng

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/Log.h"
 
 namespace eng {
@@ -153,9 +157,27 @@ bool GlWindow::setSwapInterval(int interval) { return context_ && SDL_GL_SetSwap
 bool GlWindow::makeCurrent() { return window_ && context_ && SDL_GL_MakeCurrent(window_, context_) == 0; }
 
 int GlWindow::stencilBits() const {
+    if (!context_) return 0;
+#ifdef __EMSCRIPTEN__
+    // The attributes the browser made the context with (SDL would ask GL: a round trip to the GPU process).
+    EmscriptenWebGLContextAttributes made;
+    if (emscripten_webgl_get_context_attributes(emscripten_webgl_get_current_context(), &made) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        return 0;
+    return made.stencil ? 8 : 0;  // WebGL's stencil buffer has at least 8 bits
+#else
     int bits = 0;
-    if (!context_ || SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &bits) != 0) return 0;
+    if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &bits) != 0) return 0;
     return bits;
+#endif
+}
+
+bool GlWindow::questionsAreRoundTrips() const {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
 }
 
 }  // namespace eng

@@ -59,6 +59,9 @@ public:
     GlProfile profile() const { return made_; }
     // The stencil bits the context really has.
     int stencilBits() const;
+    // True where each question to the context (an error, a status, a state) waits for another
+    // process to answer: a browser's WebGL. The renderer then asks nothing before its first frame.
+    bool questionsAreRoundTrips() const;
 
 private:
     SDL_Window* window_ = nullptr;

@@ -64,6 +64,77 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
     EXPECT_TRUE(near(f.atUp(24, 18), {0, 255, 0, 255}));
 }
 
+// Set up as in a browser (nothing asked of the context before the first frame), the renderer
+// draws what it draws when it asks, on every kind of context; its checks come when the second
+// frame begins. Told the wrong dialect, it finds its shaders broken there and stops drawing.
+TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+    eng::RefPtr<eng::Node> root = eng::Node::create();
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned.png");
+    s->setAnchorPoint(eng::Vec2(0, 0));
+    s->setScale(4.f);
+    root->addChild(s);
+    const auto drawn = [&](eng::GlRenderer& renderer) {
+        renderer.beginFrame(32, 24, eng::Size(32, 24));
+        root->visit(renderer, eng::Affine::identity(), 255);
+        renderer.endFrame();
+        Frame f;
+        EXPECT_TRUE(renderer.readPixels(f.rgba, f.width, f.height));
+        return f;
+    };
+    for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
+        SCOPED_TRACE(int(profile));
+        eng::GlWindow window;
+        window.setProfile(profile);
+        if (!window.create("profile", 32, 24, false, false)) {
+            ADD_FAILURE() << "no context of this kind on this machine";
+            continue;
+        }
+        Frame asked;
+        {
+            std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create();
+            ASSERT_NE(renderer, nullptr);
+            asked = drawn(*renderer);
+        }
+        LogCapture log;
+        eng::GlSetup setup;
+        setup.checkAfterFirstFrame = true;
+        setup.profile = profile;
+        setup.stencilBits = window.stencilBits();
+        std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create(setup);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->hasStencil());
+        const Frame first = drawn(*renderer);
+        EXPECT_FALSE(renderer->setupChecked());
+        EXPECT_EQ(log.count("GlRenderer: "), 0);
+        const Frame second = drawn(*renderer);
+        EXPECT_TRUE(renderer->setupChecked());
+        EXPECT_FALSE(renderer->setupFailed());
+        EXPECT_EQ(log.count("GlRenderer: "), 1);  // the context's description, once checked
+        EXPECT_EQ(first.rgba, asked.rgba);
+        EXPECT_EQ(second.rgba, asked.rgba);
+        EXPECT_TRUE(near(first.atUp(8, 18), {255, 0, 0, 255}));
+        renderer.reset();
+
+        // Desktop shaders on an ES context (Mesa's desktop contexts take GLSL ES 1.0 as well).
+        if (profile != eng::GlProfile::Es2) continue;
+        setup.profile = eng::GlProfile::DesktopCompat;
+        renderer = eng::GlRenderer::create(setup);
+        ASSERT_NE(renderer, nullptr);
+        drawn(*renderer);
+        EXPECT_FALSE(renderer->setupFailed());
+        renderer->beginFrame(32, 24, eng::Size(32, 24));
+        EXPECT_TRUE(renderer->setupFailed());
+        EXPECT_EQ(log.count("does not compile"), 1);
+        EXPECT_EQ(log.count("cannot run the renderer"), 1);
+        root->visit(*renderer, eng::Affine::identity(), 255);
+        renderer->endFrame();
+        EXPECT_EQ(renderer->lastFrame().drawCalls, 0u);
+        Frame none;
+        EXPECT_FALSE(renderer->readPixels(none.rgba, none.width, none.height));
+    }
+}
+
 TEST_F(WindowTest, ReadPixelsNeedsAFinishedFrameAndBadSizesAreRefused) {
     eng::GlRenderer& r = Gl::get().renderer();
     r.beginFrame(8, 8, eng::Size(8, 8));
