@@ -66,6 +66,9 @@ public:
     bool isEndRequested() const { return endRequested_; }
 
     void mainLoop(float dt);
+    // Visits the scene the next frame draws with `renderer` (begun and ended at the frame's size),
+    // stepping nothing: for a host that looks at what that frame will draw before it can draw.
+    void visitNextFrame(Renderer& renderer);
     uint64_t getTotalFrames() const { return frames_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }

@@ -62,9 +62,12 @@ build_id="$(cat "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.
   sha256sum | cut -c1-12)"
 wasm_bytes="$(stat -c %s "$build/coralnest.wasm")"
 data_bytes="$(stat -c %s "$build/coralnest.data")"
+# Where the shared package's pictures lie in it: the page decodes them as soon as it has the package.
+shared_pictures="$(/usr/bin/python3 "$root/tools/web/shared-pictures.py" "$build/coralnest.js")"
 fill() {
   sed -e "s/@BUILD_ID@/$build_id/g" -e "s/@WASM_BYTES@/$wasm_bytes/g" -e "s/@DATA_BYTES@/$data_bytes/g" \
-    -e "s/@ART1X_BYTES@/$art1x_bytes/g" -e "s/@ART2X_BYTES@/$art2x_bytes/g" "$1" >"$2"
+    -e "s/@ART1X_BYTES@/$art1x_bytes/g" -e "s/@ART2X_BYTES@/$art2x_bytes/g" \
+    -e "s|@SHARED_PICTURES@|$shared_pictures|g" "$1" >"$2"
 }
 fill "$page/index.html" "$out/index.html"
 fill "$page/sw.js" "$out/sw.js"

@@ -114,6 +114,14 @@ void Director::mainLoop(float dt) {
     ++frames_;
 }
 
+void Director::visitNextFrame(Renderer& renderer) {
+    Scene* scene = next_ ? next_.get() : running_.get();
+    if (!scene) return;
+    renderer.beginFrame(int(std::lround(frame_.width)), int(std::lround(frame_.height)), design_);
+    scene->visit(renderer, Affine::identity(), 255);
+    renderer.endFrame();
+}
+
 bool Director::createView(const std::string& title, int width, int height) {
     if (!viewFactory_) return false;
     const bool made = viewFactory_(title, width, height);

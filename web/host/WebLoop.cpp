@@ -5,11 +5,13 @@
 #include <emscripten/html5.h>
 
 #include <map>
+#include <vector>
 
 #include "app/RunningScene.h"
 #include "app/StartHook.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "hosts/DesktopInput.h"
 #include "hosts/Game.h"
@@ -82,8 +84,26 @@ PendingWindow pendingWindow;
 // the menu shows, as they would have with the window there (after the first frame).
 bool preparePlayPages = false;
 
+// Takes in the pixels the first frame draws (from the browser's decoder, or decoded here) before
+// the window's context is asked for: that wait blocks the page until the GPU process is up, and
+// what is done before it is not left for after it.
+class FirstFramePictures : public eng::Renderer {
+public:
+    void beginFrame(int, int, const eng::Size&) override {}
+    void drawQuad(eng::Texture2D* texture, const eng::QuadVertex[4], eng::BlendMode) override {
+        if (texture && texture->isDecoded()) texture->getPixels();
+    }
+    void beginStencilWrite(float) override {}
+    void beginStencilTest(bool) override {}
+    void endStencil() override {}
+    void endFrame() override {}
+    bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+};
+
 void openPendingWindow(host::RunContext& c) {
     pendingWindow.pending = false;
+    FirstFramePictures pictures;
+    eng::Director::instance().visitNextFrame(pictures);
     std::string error;
     if (!c.video.openWindow(pendingWindow.title, pendingWindow.width, pendingWindow.height, c.options.fullscreen,
                             error)) {

@@ -9,6 +9,10 @@
   // A save group reaches IndexedDB this long after its commit at the latest
   // (sets close together share one copy).
   const SYNC_DELAY_MS = 250;
+  // The loading screen shows once the start has taken this long: a quicker one would only flash
+  // it, and in a freshly started browser drawing it (its gradients and text are new work for the
+  // GPU process) held up the game's first frame by about 40 ms.
+  const LOADING_SHOWN_AFTER_MS = 500;
 
   const loading = document.getElementById("loading");
   const barFill = document.getElementById("bar-fill");
@@ -79,7 +83,7 @@
 
   function fail(message) {
     document.body.classList.remove("playing");
-    loading.classList.remove("gone");
+    loading.classList.remove("gone", "soon");
     loading.classList.add("failed");
     loadingText.textContent = message;
     console.error("coralnest: " + message);
@@ -167,19 +171,33 @@
       }
     },
   };
-  // Has the worker decode a pack's pictures; resolves when it has handed over the last of them
+  // Has a worker decode a pack's pictures; resolves when it has handed over the last of them
   // (or there is nothing it can do).
   function decodeArt(buffer) {
-    if (ownDecoder || typeof Worker !== "function" || typeof ImageDecoder !== "function") {
-      if (pictures.decoder === undefined) {
-        pictures.decoder = null;
-        console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
-      }
-      return Promise.resolve();
-    }
+    if (!browserDecodes()) return Promise.resolve();
     const headLength = new DataView(buffer).getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
     const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
+    return decodeInWorker({ pack: buffer }, [buffer], paths);
+  }
+  // The pictures both art sets share (the home menu's background among them), decoded by a worker
+  // of their own beside the art's as soon as the shared package is here: their results then come
+  // while the page waits for the game's script, not behind the game's busy start.
+  function decodeShared(buffer) {
+    if (!browserDecodes()) return;
+    const files = (build.sharedPictures || []).filter(([, start, end]) => end <= buffer.byteLength)
+      .map(([path, start, end]) => [path, new Uint8Array(buffer.slice(start, end))]);
+    decodeInWorker({ files }, files.map(([, bytes]) => bytes.buffer), files.map(([path]) => path));
+  }
+  function browserDecodes() {
+    if (!ownDecoder && typeof Worker === "function" && typeof ImageDecoder === "function") return true;
+    if (pictures.decoder === undefined) {
+      pictures.decoder = null;
+      console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
+    }
+    return false;
+  }
+  function decodeInWorker(message, transfer, paths) {
     for (const path of paths) pictures.pending.add(path);
     const giveUp = () => {
       for (const path of paths) pictures.pending.delete(path);
@@ -223,7 +241,7 @@
         }
         if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
       };
-      worker.postMessage({ pack: buffer }, [buffer]);
+      worker.postMessage(message, transfer);
     });
   }
   // For the browser test: the browser's decode of these picture files against the game's own
@@ -447,7 +465,7 @@
     ended = true;
     api.ended = true;
     syncNow().then(() => {
-      loading.classList.remove("gone");
+      loading.classList.remove("gone", "soon");
       barFill.parentNode.style.display = "none";
       loadingText.textContent = "Thanks for playing. ";
       const again = document.createElement("button");
@@ -809,6 +827,7 @@
 
   async function start() {
     api.timings.pageScript = performance.now();
+    setTimeout(() => loading.classList.remove("soon"), Math.max(0, LOADING_SHOWN_AFTER_MS - performance.now()));
     showProgress();
     // Everything is fetched at once: the wasm (compiled as it comes), the shared
     // assets, the art set and the game's script.
@@ -828,6 +847,7 @@
     preload.href = scriptUrl;
     document.head.appendChild(preload);
     art.then((pack) => decodeArt(pack.slice(0)), () => {});
+    data.then(decodeShared, () => {});
     const [wasm, shared, artPack] = await Promise.all([compiled, data, art]);
     api.timings.downloaded = performance.now();
     const wasmModule = wasm.module;
