@@ -69,16 +69,21 @@ private:
     GlRenderer() = default;
     // The set-up steps of create(), in order; each false step logs why.
     bool init(const GlSetup& setup);
-    bool readContext();  // the GL functions, the context's description and its shading dialect
-    void readLimits(int knownStencilBits = -1);  // stencil bits (-1: ask) and the largest texture
+    // The GL functions, the context's description and its shading dialect.
+    bool readContext();
+    // Stencil bits (-1: ask the context) and the largest texture.
+    void readLimits(int knownStencilBits = -1);
     bool buildProgram();
     GLuint compileShader(GLenum type, const char* prefix, const char* body);
     bool shaderCompiled(GLuint shader, GLenum type);
     bool programLinked();
     bool noSetupError();
-    const char* describeContext();  // the version (null without a context); sets description_
-    void runLateChecks();  // the checks GlSetup::checkAfterFirstFrame left for now
-    void makeBuffers();  // the vertex array (core GL), the vertex buffer and the shared quad indices
+    // The version (null without a context); sets description_.
+    const char* describeContext();
+    // The checks GlSetup::checkAfterFirstFrame left for the second frame.
+    void runLateChecks();
+    // The vertex array (core GL), the vertex buffer and the shared quad indices.
+    void makeBuffers();
     void makeWhiteTexture();
     void flush();
     void applyStencilTest();
