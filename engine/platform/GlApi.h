@@ -28,6 +28,7 @@ namespace eng::gl {
     X(void, DeleteShader, (GLuint))                                                                   \
     X(void, DeleteTextures, (GLsizei, const GLuint*))                                                 \
     X(void, Disable, (GLenum))                                                                        \
+    X(void, DisableVertexAttribArray, (GLuint))                                                       \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                     \
     X(void, Enable, (GLenum))                                                                         \
     X(void, EnableVertexAttribArray, (GLuint))                                                        \
@@ -53,8 +54,8 @@ namespace eng::gl {
     X(void, TexParameteri, (GLenum, GLenum, GLint))                                                   \
     X(void, Uniform1f, (GLint, GLfloat))                                                              \
     X(void, Uniform1i, (GLint, GLint))                                                                \
-    X(void, Uniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                                   \
     X(void, UseProgram, (GLuint))                                                                     \
+    X(void, VertexAttrib4f, (GLuint, GLfloat, GLfloat, GLfloat, GLfloat))                             \
     X(void, VertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))            \
     X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))
 

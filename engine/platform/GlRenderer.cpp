@@ -23,24 +23,28 @@ constexpr GLint kContextCoreProfileBit = 0x1;
 constexpr GLenum kStencilAttachment = 0x1802;  // GL_STENCIL, default framebuffer
 constexpr GLenum kAttachmentStencilSize = 0x8217;
 
-constexpr GLuint kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2;
+constexpr GLuint kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2, kAttribProjection = 3;
 
+// The projection is an attribute without an array (one value for every vertex), not a uniform:
+// its place is bound before linking, so nothing has to be asked of the context to set it (a
+// uniform's place is asked for, and in a browser that waits for the GPU process).
 const char* const kVertexBody = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
-uniform vec4 u_projection;
+attribute vec4 a_projection;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    gl_Position = vec4(a_position * a_projection.xy + a_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
 }
 )";
 
-// Textures and vertex colours are premultiplied; the threshold is only above
-// -1 while a clipping stencil is written.
+// Textures and vertex colours are premultiplied. The sampler keeps its first unit and the mask
+// test stays off at their default values, so a frame without clipping masks sets no uniform;
+// the mask's uniforms are looked up when a first mask is written.
 const char* const kFragmentBody = R"(
 #ifdef GL_ES
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -50,12 +54,13 @@ precision mediump float;
 #endif
 #endif
 uniform sampler2D u_texture;
+uniform bool u_writingMask;
 uniform float u_alphaThreshold;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     vec4 colour = texture2D(u_texture, v_texCoord) * v_color;
-    if (colour.a <= u_alphaThreshold) discard;
+    if (u_writingMask && colour.a <= u_alphaThreshold) discard;
     gl_FragColor = colour;
 }
 )";
@@ -249,6 +254,7 @@ bool GlRenderer::buildProgram() {
     gl_.BindAttribLocation(program_, kAttribPosition, "a_position");
     gl_.BindAttribLocation(program_, kAttribTexCoord, "a_texCoord");
     gl_.BindAttribLocation(program_, kAttribColor, "a_color");
+    gl_.BindAttribLocation(program_, kAttribProjection, "a_projection");
     gl_.LinkProgram(program_);
     if (checksPending_) {
         // Their logs may be wanted when the late checks find the program unlinked.
@@ -259,11 +265,19 @@ bool GlRenderer::buildProgram() {
         gl_.DeleteShader(fs);
         if (!programLinked()) return false;
     }
-    // The first of these asks the context once for the linked program's uniforms (it waits for the link).
-    uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
-    uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
-    uThreshold_ = gl_.GetUniformLocation(program_, "u_alphaThreshold");
     return true;
+}
+
+void GlRenderer::setMaskAlphaTest(float threshold) {
+    const bool on = threshold >= 0.f;
+    if (!on && !maskUniformsFound_) return;  // still at its default: off
+    if (!maskUniformsFound_) {
+        maskUniformsFound_ = true;
+        uWritingMask_ = gl_.GetUniformLocation(program_, "u_writingMask");
+        uThreshold_ = gl_.GetUniformLocation(program_, "u_alphaThreshold");
+    }
+    gl_.Uniform1i(uWritingMask_, on ? 1 : 0);
+    if (on) gl_.Uniform1f(uThreshold_, threshold);
 }
 
 void GlRenderer::makeBuffers() {
@@ -379,9 +393,9 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& d
 
     gl_.UseProgram(program_);
     // Design units to clip space: the design area covers the viewport exactly.
-    gl_.Uniform4f(uProjection_, 2.f / designW, 2.f / designH, -1.f, -1.f);
-    gl_.Uniform1i(uTexture_, 0);
-    gl_.Uniform1f(uThreshold_, -1.f);
+    gl_.DisableVertexAttribArray(kAttribProjection);
+    gl_.VertexAttrib4f(kAttribProjection, 2.f / designW, 2.f / designH, -1.f, -1.f);
+    setMaskAlphaTest(-1.f);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -523,7 +537,7 @@ void GlRenderer::beginStencilWrite(float alphaThreshold) {
     gl_.StencilFunc(GL_ALWAYS, GLint(level.bit), level.bit);
     gl_.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl_.Uniform1f(uThreshold_, alphaThreshold < 1.f ? alphaThreshold : -1.f);
+    setMaskAlphaTest(alphaThreshold < 1.f ? alphaThreshold : -1.f);
     writingStencil_ = true;
 }
 
@@ -547,7 +561,7 @@ void GlRenderer::beginStencilTest(bool inverted) {
     if (!inFrame_) return;
     flush();
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl_.Uniform1f(uThreshold_, -1.f);
+    setMaskAlphaTest(-1.f);
     writingStencil_ = false;
     if (stencilOverflow_ > 0) return;  // the unclippable level: content shows everywhere
     if (!stencil_.empty()) stencil_.back().inverted = inverted;
@@ -559,7 +573,7 @@ void GlRenderer::endStencil() {
     flush();
     if (writingStencil_) {
         gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl_.Uniform1f(uThreshold_, -1.f);
+        setMaskAlphaTest(-1.f);
         writingStencil_ = false;
     }
     if (stencilOverflow_ > 0) {
@@ -579,7 +593,7 @@ void GlRenderer::endFrame() {
         stencilOverflow_ = 0;
         writingStencil_ = false;
         gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl_.Uniform1f(uThreshold_, -1.f);
+        setMaskAlphaTest(-1.f);
         gl_.Disable(GL_STENCIL_TEST);
     }
     last_ = current_;

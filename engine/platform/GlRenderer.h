@@ -82,6 +82,9 @@ private:
     const char* describeContext();
     // The checks GlSetup::checkAfterFirstFrame left for the second frame.
     void runLateChecks();
+    // While a clipping mask is written, what is not above `threshold` leaves no mark; a negative
+    // one turns the test off.
+    void setMaskAlphaTest(float threshold);
     // The vertex array (core GL), the vertex buffer and the shared quad indices.
     void makeBuffers();
     void makeWhiteTexture();
@@ -102,7 +105,9 @@ private:
     Dialect dialect_ = Dialect::Es100;
     std::string description_;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0, white_ = 0;
-    GLint uProjection_ = -1, uTexture_ = -1, uThreshold_ = -1;
+    // The clipping mask's uniforms, looked up when a first mask is written (setMaskAlphaTest).
+    GLint uWritingMask_ = -1, uThreshold_ = -1;
+    bool maskUniformsFound_ = false;
     bool checksPending_ = false;
     unsigned framesEnded_ = 0;
     bool setupFailed_ = false;
