@@ -18,18 +18,16 @@
 namespace eng {
 
 // Pixels decoded elsewhere (the browser's own image decoder, web/host), asked by path before the
-// engine decodes a picture file itself. Straight RGBA the engine premultiplies as it does its own
-// decode's, or already premultiplied exactly as premultiplyAlpha does it: the same picture either way.
+// engine decodes a picture file itself. They are straight RGBA; the engine premultiplies them as
+// it does its own decode's, so the picture is the same either way.
 class PixelSource {
 public:
     virtual ~PixelSource() = default;
     // The source is still decoding `path`: its pixels are on their way.
     virtual bool coming(const std::string& path) = 0;
     // Hands over the source's pixels of `path` (exactly width x height, rows from the top) and
-    // forgets them, with whether they are premultiplied; false when it has none (the engine
-    // decodes the file then).
-    virtual bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba,
-                      bool& premultiplied) = 0;
+    // forgets them; false when it has none (the engine decodes the file then).
+    virtual bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) = 0;
     // Before (`begin`) and after every picture's hand-over or decode and its premultiplication, for
     // the host's figures; `fromSource` (after) tells which it was.
     virtual void decoding(const std::string& path, int width, int height, bool begin, bool fromSource) {

@@ -52,12 +52,11 @@ struct Texture2D::DecodeJob {
     void run() {
         PixelSource* source = TextureCache::instance().pixelSource();
         if (source) source->decoding(path, width, height, true, false);
-        bool premultiplied = false;
-        const bool given = source && source->take(path, width, height, rgba, premultiplied);
-        if (!given && !decodePng(bytes, rgba, width, height, &error))
-            rgba.clear();
-        else if (!(given && premultiplied))
+        const bool given = source && source->take(path, width, height, rgba);
+        if (given || decodePng(bytes, rgba, width, height, &error))
             premultiplyAlpha(rgba);
+        else
+            rgba.clear();
         if (source) source->decoding(path, width, height, false, given);
         std::vector<uint8_t>().swap(bytes);
     }

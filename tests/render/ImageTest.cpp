@@ -207,22 +207,16 @@ TEST_F(TextureCacheTest, DecodedLoadIsPremultiplied) {
     std::remove(path.c_str());
 }
 
-// A pixel source that holds RGBA for one path (as the browser's decoder hands it over).
+// A pixel source that holds straight RGBA for one path (as the browser's decoder hands it over).
 class OnePictureSource : public eng::PixelSource {
 public:
-    OnePictureSource(std::string path, int width, int height, std::vector<uint8_t> rgba, bool premultiplied)
-        : path_(std::move(path)),
-          width_(width),
-          height_(height),
-          rgba_(std::move(rgba)),
-          premultiplied_(premultiplied) {}
+    OnePictureSource(std::string path, int width, int height, std::vector<uint8_t> rgba)
+        : path_(std::move(path)), width_(width), height_(height), rgba_(std::move(rgba)) {}
     bool coming(const std::string&) override { return false; }
-    bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba,
-              bool& premultiplied) override {
+    bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) override {
         ++asked_;
         if (path != path_ || width != width_ || height != height_) return false;
         rgba = rgba_;
-        premultiplied = premultiplied_;
         return true;
     }
     void decoding(const std::string& path, int, int, bool begin, bool fromSource) override {
@@ -235,7 +229,6 @@ private:
     std::string path_;
     int width_, height_;
     std::vector<uint8_t> rgba_;
-    bool premultiplied_;
 };
 
 TEST_F(TextureCacheTest, APixelSourceIsAskedFirstAndItsPixelsArePremultipliedAsTheFilesWouldBe) {
@@ -243,9 +236,8 @@ TEST_F(TextureCacheTest, APixelSourceIsAskedFirstAndItsPixelsArePremultipliedAsT
     ASSERT_TRUE(eng::writePng(file, {200, 100, 50, 128, 255, 0, 0, 255}, 2, 1));
     struct Case {
         const char* what;
-        int width, height;          // what the source holds for the file
-        std::vector<uint8_t> held;  // straight RGBA, or premultiplied already
-        bool heldPremultiplied;
+        int width, height;              // what the source holds for the file
+        std::vector<uint8_t> held;      // straight RGBA
         std::vector<uint8_t> expected;  // premultiplied
         const char* finished;
     } cases[] = {
@@ -253,21 +245,12 @@ TEST_F(TextureCacheTest, APixelSourceIsAskedFirstAndItsPixelsArePremultipliedAsT
          2,
          1,
          {10, 20, 30, 0, 90, 60, 30, 51},
-         false,
          {0, 0, 0, 0, 18, 12, 6, 51},
-         " given"},
-        {"the source's premultiplied pixels, as they are",
-         2,
-         1,
-         {7, 20, 30, 0, 90, 60, 30, 51},
-         true,
-         {7, 20, 30, 0, 90, 60, 30, 51},
          " given"},
         {"a source of another size: the file",
          1,
          2,
          {1, 2, 3, 4, 5, 6, 7, 8},
-         false,
          {100, 50, 25, 128, 255, 0, 0, 255},
          " decoded"},
     };
@@ -275,7 +258,7 @@ TEST_F(TextureCacheTest, APixelSourceIsAskedFirstAndItsPixelsArePremultipliedAsT
     cache.setDecodePixels(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OnePictureSource source(file, c.width, c.height, c.held, c.heldPremultiplied);
+        OnePictureSource source(file, c.width, c.height, c.held);
         cache.setPixelSource(&source);
         cache.removeAll();
         eng::Texture2D* t = cache.addImage(file);

@@ -431,15 +431,12 @@ try {
                                        ["/assets/star.png", "/assets/font-normal.png", "/assets/home-menu.png",
                                         "/assets/fish-list.png"]);
   const sameBytes = Object.values(compared.pictures).every((p) => p.bytes > 0 && p.differing === 0 &&
-                                                                   p.bytes === p.ownBytes &&
-                                                                   p.premultipliedBytes === p.bytes &&
-                                                                   p.premultipliedDiffering === 0);
+                                                                   p.bytes === p.ownBytes);
   const translucent = Object.values(compared.pictures).reduce((n, p) => n + p.translucent, 0);
   if (figures.decoder) {
     check(compared.decoder === figures.decoder && sameBytes && translucent > 1000 &&
           figures.beforeFirstFrame.fromBrowser > 0,
           "the browser decodes the pictures (" + figures.decoder + "): the same bytes as the game's libpng, " +
-          "straight and premultiplied, " +
           translucent + " translucent pixels among them; " + figures.beforeFirstFrame.fromBrowser +
           " of the first frame's " + figures.beforeFirstFrame.pictures + " pictures came from it",
           JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));

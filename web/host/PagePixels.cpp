@@ -21,10 +21,8 @@ EM_JS(int, pagePixelsComing, (const char* path),
 EM_JS(int, pagePixelsReady, (const char* path, int width, int height),
       { return Module.pictures && Module.pictures.ready(UTF8ToString(path), width, height) ? 1 : 0; });
 
-// Copies the pixels into the game's memory (read HEAPU8 now: it may have grown) and forgets them;
-// 1 when they came premultiplied.
-EM_JS(int, pageTakePixels, (const char* path, uint8_t* into),
-      { return Module.pictures.take(UTF8ToString(path), into) ? 1 : 0; });
+// Copies the pixels into the game's memory (read HEAPU8 now: it may have grown) and forgets them.
+EM_JS(void, pageTakePixels, (const char* path, uint8_t* into), { Module.pictures.take(UTF8ToString(path), into); });
 
 EM_JS(void, pagePictureDecoded, (const char* path, int width, int height, double ms, int fromPage), {
     if (Module.pictures) Module.pictures.decoded(UTF8ToString(path), width, height, ms, fromPage > 0);
@@ -33,11 +31,10 @@ EM_JS(void, pagePictureDecoded, (const char* path, int width, int height, double
 class PagePixels : public eng::PixelSource {
 public:
     bool coming(const std::string& path) override { return pagePixelsComing(path.c_str()) != 0; }
-    bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba,
-              bool& premultiplied) override {
+    bool take(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) override {
         if (!pagePixelsReady(path.c_str(), width, height)) return false;
         rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-        premultiplied = pageTakePixels(path.c_str(), rgba.data()) != 0;
+        pageTakePixels(path.c_str(), rgba.data());
         return true;
     }
     void decoding(const std::string& path, int width, int height, bool begin, bool fromSource) override {
@@ -70,14 +67,13 @@ void installPagePixels() {
 
 extern "C" {
 
-// The game's own decode of a picture file (straight RGBA, as libpng gives it, or premultiplied as
-// the engine premultiplies), for the browser test's comparison with the browser's decoder; null
-// when it cannot be decoded. Valid until the next call; coralnest_own_decode_bytes() is its length.
-EMSCRIPTEN_KEEPALIVE const uint8_t* coralnest_own_decode(const char* path, int premultiplied) {
+// The game's own decode of a picture file (straight RGBA, as libpng gives it), for the browser
+// test's comparison with the browser's decoder; null when it cannot be decoded. Valid until the
+// next call; coralnest_own_decode_bytes() is its length.
+EMSCRIPTEN_KEEPALIVE const uint8_t* coralnest_own_decode(const char* path) {
     std::vector<uint8_t> bytes = eng::FileUtils::instance().getDataFromFile(path);
     int width = 0, height = 0;
     if (bytes.empty() || !eng::decodePng(bytes, ownDecode, width, height, nullptr)) ownDecode.clear();
-    if (premultiplied) eng::premultiplyAlpha(ownDecode);
     return ownDecode.empty() ? nullptr : ownDecode.data();
 }
 

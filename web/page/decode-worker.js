@@ -7,12 +7,9 @@
 // in Firefox ESR too, but its first frame came later than with the game's own decode.)
 //
 // Messages in: { pack: ArrayBuffer } (tools/web/pack-art.py's format: a 4-byte little-endian
-// length, the JSON index [[path, size], ...], the files) or { files: [[path, Uint8Array], ...] },
-// with premultiply: true for pixels premultiplied here, exactly as the game does it (off the
-// page's thread, where the game would spend the time before its first frame).
+// length, the JSON index [[path, size], ...], the files) or { files: [[path, Uint8Array], ...] }.
 // Out: { decoder, why } ("ImageDecoder", or null and why not), then
-// { path, width, height, pixels, premultiplied, ms } or { path, error } for each picture, then
-// { done: true }.
+// { path, width, height, pixels, ms } or { path, error } for each picture, then { done: true }.
 "use strict";
 
 // 8 x 2, straight RGBA: colours under alphas of 0, 1, 2, 127, 128, 254 ... that a premultiplied
@@ -73,24 +70,6 @@ async function chooseDecoder() {
 
 const chosen = chooseDecoder();
 
-// The game's premultiplication (engine/core/Png.cpp premultiplyAlpha), to the byte:
-// c * a / 255 rounded to the nearest, opaque pixels left alone; from a table of every c and a.
-let premultiplyTable = null;
-function premultiply(pixels) {
-  if (!premultiplyTable) {
-    premultiplyTable = new Uint8Array(256 * 256);
-    for (let a = 0; a < 256; a++) for (let c = 0; c < 256; c++) premultiplyTable[a * 256 + c] = Math.floor((c * a + 127) / 255);
-  }
-  const words = new Uint32Array(pixels.buffer, pixels.byteOffset, pixels.length >> 2);
-  for (let p = 0; p < words.length; p++) {
-    if (words[p] >= 0xff000000) continue; // alpha 255 (the last byte, little-endian)
-    const i = p * 4, row = pixels[i + 3] * 256;
-    pixels[i] = premultiplyTable[row + pixels[i]];
-    pixels[i + 1] = premultiplyTable[row + pixels[i + 1]];
-    pixels[i + 2] = premultiplyTable[row + pixels[i + 2]];
-  }
-}
-
 function unpack(buffer) {
   const bytes = new Uint8Array(buffer);
   const headLength = new DataView(buffer).getUint32(0, true);
@@ -116,10 +95,7 @@ self.onmessage = (event) => {
         const started = performance.now();
         try {
           const { width, height, pixels } = await decode(bytes);
-          const premultiplied = !!event.data.premultiply;
-          if (premultiplied) premultiply(pixels);
-          self.postMessage({ path, width, height, pixels, premultiplied, ms: performance.now() - started },
-                           [pixels.buffer]);
+          self.postMessage({ path, width, height, pixels, ms: performance.now() - started }, [pixels.buffer]);
         } catch (error) {
           self.postMessage({ path, error: String(error) });
         }

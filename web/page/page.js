@@ -159,11 +159,9 @@
       const got = pictures.done.get(path);
       return !!got && got.width === width && got.height === height;
     },
-    take(path, into) { // true when the pixels came premultiplied
-      const got = pictures.done.get(path);
-      Module.HEAPU8.set(got.pixels, into);
+    take(path, into) {
+      Module.HEAPU8.set(pictures.done.get(path).pixels, into);
       pictures.done.delete(path);
-      return got.premultiplied;
     },
     decoded(path, width, height, ms, browser) {
       pictures.log.push({ path, pixels: width * height, ms, browser, at: performance.now() });
@@ -180,7 +178,7 @@
     const headLength = new DataView(buffer).getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
     const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
-    return decodeInWorker({ pack: buffer, premultiply: true }, [buffer], paths);
+    return decodeInWorker({ pack: buffer }, [buffer], paths);
   }
   // The pictures both art sets share (the home menu's background among them), decoded by a worker
   // of their own beside the art's as soon as the shared package is here: their results then come
@@ -189,8 +187,7 @@
     if (!browserDecodes()) return;
     const files = (build.sharedPictures || []).filter(([, start, end]) => end <= buffer.byteLength)
       .map(([path, start, end]) => [path, new Uint8Array(buffer.slice(start, end))]);
-    decodeInWorker({ files, premultiply: true }, files.map(([, bytes]) => bytes.buffer),
-                   files.map(([path]) => path));
+    decodeInWorker({ files }, files.map(([, bytes]) => bytes.buffer), files.map(([path]) => path));
   }
   function browserDecodes() {
     if (!ownDecoder && typeof Worker === "function" && typeof ImageDecoder === "function") return true;
@@ -236,8 +233,7 @@
         } else if (data.done) {
           finish();
         } else if (pictures.pending.delete(data.path) && !data.error) {
-          pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels,
-                                         premultiplied: !!data.premultiplied });
+          pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels });
           api.timings.browserDecodeMs = (api.timings.browserDecodeMs || 0) + data.ms;
           api.timings.browserDecodedAt = performance.now();
         } else if (data.error) {
@@ -249,40 +245,29 @@
     });
   }
   // For the browser test: the browser's decode of these picture files against the game's own
-  // libpng decode, byte for byte, straight RGBA and premultiplied as each side premultiplies
-  // (the worker for the game, the engine for itself), with how many translucent pixels each has.
+  // libpng decode, byte for byte (straight RGBA), with how many translucent pixels each has.
   api.comparePictures = (paths) => new Promise((resolve) => {
     const worker = new Worker(decodeWorkerUrl);
     const files = paths.map((path) => [path, Module.FS.readFile(path)]);
     const result = { decoder: undefined, pictures: {} };
-    let dones = 0;
     worker.onmessage = ({ data }) => {
       if (data.decoder !== undefined) {
         result.decoder = data.decoder;
       } else if (data.done) {
-        if (++dones < 2) return;
         worker.terminate();
         resolve(result);
       } else {
-        const premultiplied = !!data.premultiplied;
-        const at = Module.ccall("coralnest_own_decode", "number", ["string", "number"],
-                                [data.path, premultiplied ? 1 : 0]);
+        const at = Module.ccall("coralnest_own_decode", "number", ["string"], [data.path]);
         const own = at ? Module.HEAPU8.slice(at, at + Module._coralnest_own_decode_bytes()) : new Uint8Array(0);
         const got = data.pixels ? new Uint8Array(data.pixels) : new Uint8Array(0);
         let differing = 0, translucent = 0;
         for (let i = 0; i < Math.max(own.length, got.length); i++) if (own[i] !== got[i]) differing++;
         for (let i = 3; i < own.length; i += 4) if (own[i] !== 0 && own[i] !== 255) translucent++;
-        const entry = (result.pictures[data.path] ||= { error: data.error });
-        if (premultiplied) {
-          entry.premultipliedDiffering = differing;
-          entry.premultipliedBytes = got.length;
-        } else {
-          Object.assign(entry, { bytes: got.length, ownBytes: own.length, differing, translucent });
-        }
+        result.pictures[data.path] = { bytes: got.length, ownBytes: own.length, differing, translucent,
+                                       error: data.error };
       }
     };
     worker.postMessage({ files });
-    worker.postMessage({ files, premultiply: true });
   });
   api.pictures = pictures;
 
