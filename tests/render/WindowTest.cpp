@@ -11,25 +11,32 @@
 namespace render_test {
 namespace {
 
-class WindowTest : public RenderTest {};
+class WindowTest : public RenderTest {
+protected:
+    // A 32 x 24 picture (the fixture's four quadrants) with a shade that an inverted mask over
+    // the right half keeps off the picture's right side.
+    static eng::RefPtr<eng::Node> shadedPicture() {
+        EXPECT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+        eng::RefPtr<eng::Node> root = eng::Node::create();
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned.png");
+        s->setAnchorPoint(eng::Vec2(0, 0));
+        s->setScale(4.f);
+        root->addChild(s);
+        eng::Texture2D* white = eng::Texture2D::createFromPixels(1, 1, {255, 255, 255, 255}, "white");
+        eng::Sprite* mask = eng::Sprite::createWithTexture(white);
+        mask->setAnchorPoint(eng::Vec2(0, 0));
+        mask->setPosition(16, 0);
+        mask->setScale(16, 24);
+        eng::ClippingNode* clip = eng::ClippingNode::create(mask);
+        clip->setInverted(true);
+        clip->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}, 32, 24));
+        root->addChild(clip);
+        return root;
+    }
+};
 
 TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
-    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
-    eng::RefPtr<eng::Node> root = eng::Node::create();
-    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned.png");
-    s->setAnchorPoint(eng::Vec2(0, 0));
-    s->setScale(4.f);
-    root->addChild(s);
-    // An inverted mask over the right half keeps a shade off the picture's right side.
-    eng::Texture2D* white = eng::Texture2D::createFromPixels(1, 1, {255, 255, 255, 255}, "white");
-    eng::Sprite* mask = eng::Sprite::createWithTexture(white);
-    mask->setAnchorPoint(eng::Vec2(0, 0));
-    mask->setPosition(16, 0);
-    mask->setScale(16, 24);
-    eng::ClippingNode* clip = eng::ClippingNode::create(mask);
-    clip->setInverted(true);
-    clip->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}, 32, 24));
-    root->addChild(clip);
+    eng::RefPtr<eng::Node> root = shadedPicture();
 
     for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
         SCOPED_TRACE(int(profile));
@@ -68,12 +75,7 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
 // draws what it draws when it asks, on every kind of context; its checks come when the second
 // frame begins. Told the wrong dialect, it finds its shaders broken there and stops drawing.
 TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
-    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
-    eng::RefPtr<eng::Node> root = eng::Node::create();
-    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned.png");
-    s->setAnchorPoint(eng::Vec2(0, 0));
-    s->setScale(4.f);
-    root->addChild(s);
+    eng::RefPtr<eng::Node> root = shadedPicture();
     const auto drawn = [&](eng::GlRenderer& renderer) {
         renderer.beginFrame(32, 24, eng::Size(32, 24));
         root->visit(renderer, eng::Affine::identity(), 255);
@@ -113,7 +115,8 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
         EXPECT_EQ(log.count("GlRenderer: "), 1);  // the context's description, once checked
         EXPECT_EQ(first.rgba, asked.rgba);
         EXPECT_EQ(second.rgba, asked.rgba);
-        EXPECT_TRUE(near(first.atUp(8, 18), {255, 0, 0, 255}));
+        EXPECT_TRUE(near(first.atUp(8, 18), {0, 0, 0, 255}));     // under the shade
+        EXPECT_TRUE(near(first.atUp(24, 18), {0, 255, 0, 255}));  // in the mask's hole
         renderer.reset();
 
         // Desktop shaders on an ES context (Mesa's desktop contexts take GLSL ES 1.0 as well).
