@@ -33,6 +33,13 @@ protected:
         root->addChild(clip);
         return root;
     }
+    // A 32 x 24 offscreen window with a context of that kind.
+    static bool openWindow(eng::GlWindow& window, eng::GlProfile profile) {
+        window.setProfile(profile);
+        if (window.create("profile", 32, 24, false, false)) return true;
+        ADD_FAILURE() << "no context of this kind on this machine";
+        return false;
+    }
 };
 
 TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
@@ -41,11 +48,7 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
     for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
         SCOPED_TRACE(int(profile));
         eng::GlWindow window;
-        window.setProfile(profile);
-        if (!window.create("profile", 32, 24, false, false)) {
-            ADD_FAILURE() << "no context of this kind on this machine";
-            continue;
-        }
+        if (!openWindow(window, profile)) continue;
         EXPECT_EQ(window.profile(), profile);
         EXPECT_EQ(window.drawableSize().width, 32);
         EXPECT_EQ(window.drawableSize().height, 24);
@@ -87,11 +90,7 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
     for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
         SCOPED_TRACE(int(profile));
         eng::GlWindow window;
-        window.setProfile(profile);
-        if (!window.create("profile", 32, 24, false, false)) {
-            ADD_FAILURE() << "no context of this kind on this machine";
-            continue;
-        }
+        if (!openWindow(window, profile)) continue;
         Frame asked;
         {
             std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create();
