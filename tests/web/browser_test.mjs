@@ -279,6 +279,7 @@ const CANNOT = {
     copy: "its driver cannot choose where a download goes",
     // The user agent is set over CDP (Network.setUserAgentOverride); not tried over WebDriver BiDi.
     install: "checked in Chromium only: an iPhone user agent set before a load, through CDP",
+    throttle: "checked in Chromium only: a slow network through CDP",
   },
   webkit: {
     // MiniBrowser under automation keeps site data in memory (an ephemeral session): it dies with the process.
@@ -289,6 +290,7 @@ const CANNOT = {
     rotate: "no coarse pointer without a touch screen, so the upright hint never shows",
     // GDK_SCALE in the browser's environment sets its pixel ratio once, as it starts.
     rescale: "a browser's pixel ratio is fixed as it starts (GDK_SCALE)",
+    throttle: "checked in Chromium only: a slow network through CDP",
   },
 };
 // True when the engine can do `need`; otherwise prints `what` as skipped.
@@ -724,6 +726,37 @@ try {
         "the hint does not hide the loading bar", JSON.stringify(whileLoading));
   await firstFrame(page);
   await page.close();
+
+  // A slow first visit: the loading screen is held back at first (a quick start would only flash
+  // it) and shows, with the bar's figure, once the start has taken half a second.
+  if (can("throttle", "a slow first visit shows the loading screen after half a second")) {
+    const fresh = await browser.createBrowserContext(); // no cache, no service worker
+    const slow = await openPage(fresh, { width: 800, height: 480, deviceScaleFactor: 1 }, pageErrors);
+    const cdp = await slow.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 1e6 });
+    await slow.goto(url, { waitUntil: "domcontentloaded" });
+    const loadingState = () => slow.evaluate(() => ({
+      at: Math.round(performance.now()), frames: window.coralnest.frames,
+      visibility: getComputedStyle(document.getElementById("loading")).visibility,
+      text: document.getElementById("loading-text").textContent,
+    }));
+    const early = await loadingState();
+    await slow.waitForFunction(() => performance.now() > 900, { timeout: 10000 });
+    const later = await loadingState();
+    check((early.at >= 450 || early.visibility === "hidden") && later.frames === 0 &&
+          later.visibility === "visible" && /^Loading \d+%$/.test(later.text),
+          "a slow first visit shows the loading screen after half a second, with its figure",
+          JSON.stringify({ early, later }));
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await firstFrame(slow);
+    check(await slow.evaluate(() => document.getElementById("loading").classList.contains("gone")),
+          "the loading screen goes with the first frame");
+    await slow.close();
+    await fresh.close();
+  }
 
   // The full-screen button never lies over the game's picture.
   for (const viewport of [{ width: 667, height: 375 }, { width: 844, height: 390 }, { width: 1024, height: 768 },
