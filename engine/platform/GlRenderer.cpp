@@ -118,7 +118,9 @@ bool GlRenderer::init(const GlSetup& setup) {
 bool GlRenderer::noSetupError() {
     const GLenum error = gl_.GetError();
     if (error == GL_NO_ERROR) return true;
-    ENG_LOG("GlRenderer: GL error 0x%04x while setting up", unsigned(error));
+    // Checked after the first frame, the error may have come from that frame's drawing as well.
+    ENG_LOG("GlRenderer: GL error 0x%04x while setting up%s", unsigned(error),
+            framesEnded_ > 0 ? " or drawing the first frame" : "");
     return false;
 }
 
