@@ -63,7 +63,7 @@ build_id="$(cat "$build/coralnest.js" "$build/coralnest.wasm" "$build/coralnest.
 wasm_bytes="$(stat -c %s "$build/coralnest.wasm")"
 data_bytes="$(stat -c %s "$build/coralnest.data")"
 # Where the shared package's pictures lie in it: the page decodes them as soon as it has the package.
-shared_pictures="$(/usr/bin/python3 "$root/tools/web/shared-pictures.py" "$build/coralnest.js")"
+shared_pictures="$(/usr/bin/python3 "$root/tools/web/shared-pictures.py" "$build/coralnest.js" | sed -e 's/[&|\\]/\\&/g')"
 fill() {
   sed -e "s/@BUILD_ID@/$build_id/g" -e "s/@WASM_BYTES@/$wasm_bytes/g" -e "s/@DATA_BYTES@/$data_bytes/g" \
     -e "s/@ART1X_BYTES@/$art1x_bytes/g" -e "s/@ART2X_BYTES@/$art2x_bytes/g" \
