@@ -664,6 +664,8 @@ try {
   await page.reload();
   await firstFrame(page);
   const files = await page.evaluate(() => window.Module.FS.readdir("/data"));
+  // The page keeps the game's log too: WebKit's driver sees no console line from before a load.
+  lines.push(...(await page.evaluate(() => window.coralnest.logLines)));
   dump = await storeDump(page);
   check(files.includes("coralnest.db.corrupt-1") && lines.some((l) => l.includes("damaged")) &&
         storeValue(dump, "key_guide") === undefined, "a damaged stored database is moved aside, the game starts fresh",

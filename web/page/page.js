@@ -31,6 +31,7 @@
     saves: { synced: 0, lastLatencyMs: null, latenciesMs: [], failed: 0 },
     offlineReady: false, // true once everything needed to start offline is cached
     refetched: [], // the files that came short of their size (a cut-off cached copy) and were fetched again
+    logLines: [], // the game's last log lines
     storeDump() {
       if (!api.started) return "";
       return Module.UTF8ToString(Module._coralnest_store_dump());
@@ -825,6 +826,14 @@
     return { module: await WebAssembly.compile(bytes), bytes: bytes.slice(0) };
   }
 
+  // The game's last log lines, for tests and for a player's report (a driver may see no console
+  // line from before a page has loaded).
+  const LOG_LINES_KEPT = 200;
+  function keepLogLine(text) {
+    api.logLines.push(String(text));
+    if (api.logLines.length > LOG_LINES_KEPT) api.logLines.shift();
+  }
+
   async function start() {
     api.timings.pageScript = performance.now();
     setTimeout(() => loading.classList.remove("soon"), Math.max(0, LOADING_SHOWN_AFTER_MS - performance.now()));
@@ -879,8 +888,8 @@
         installArt(artPack);
         artHere[startSet] = true;
       }, mountSaves],
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      print: (text) => { keepLogLine(text); console.log(text); },
+      printErr: (text) => { keepLogLine(text); console.warn(text); },
       onRuntimeInitialized: () => {
         api.started = true;
         api.timings.wasmReady = performance.now();
