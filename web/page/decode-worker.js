@@ -24,6 +24,10 @@ const PROBE_RGBA = [200, 100, 50, 128, 255, 255, 255, 0, 17, 34, 51, 1, 250, 5, 
 async function withImageDecoder(bytes) {
   const decoder = new ImageDecoder({ data: bytes, type: "image/png", colorSpaceConversion: "none",
                                      premultiplyAlpha: "none" });
+  // Closed (below, or with the worker) before they settle, Firefox rejects these with
+  // "AbortError: Shutdown"; nothing waits for them, so the rejection is not an error of the page's.
+  decoder.completed.catch(() => {});
+  if (decoder.tracks && decoder.tracks.ready) decoder.tracks.ready.catch(() => {});
   try {
     const { image } = await decoder.decode();
     try {

@@ -185,7 +185,8 @@
   // of their own beside the art's as soon as the shared package is here: their results then come
   // while the page waits for the game's script, not behind the game's busy start.
   function decodeShared(buffer) {
-    if (!browserDecodes()) return;
+    // Not where the art's worker has found the browser's decoder inexact already.
+    if (!browserDecodes() || pictures.decoder === null) return;
     const files = (build.sharedPictures || []).filter(([, start, end]) => end <= buffer.byteLength)
       .map(([path, start, end]) => [path, new Uint8Array(buffer.slice(start, end))]);
     decodeInWorker({ files }, files.map(([, bytes]) => bytes.buffer), files.map(([path]) => path));
