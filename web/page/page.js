@@ -185,12 +185,20 @@
   // of their own beside the art's as soon as the shared package is here: their results then come
   // while the page waits for the game's script, not behind the game's busy start.
   function decodeShared(buffer) {
-    // Not where the art's worker has found the browser's decoder inexact already.
-    if (!browserDecodes() || pictures.decoder === null) return;
+    if (!browserDecodes()) return;
+    // Once the art's worker has found the browser's decoder exact (where it is not, as in Firefox,
+    // no second worker is started).
+    if (pictures.decoder === undefined) {
+      decoderChosen.then(() => decodeShared(buffer));
+      return;
+    }
+    if (!pictures.decoder) return;
     const files = (build.sharedPictures || []).filter(([, start, end]) => end <= buffer.byteLength)
       .map(([path, start, end]) => [path, new Uint8Array(buffer.slice(start, end))]);
     decodeInWorker({ files }, files.map(([, bytes]) => bytes.buffer), files.map(([path]) => path));
   }
+  let chosenDecoder;
+  const decoderChosen = new Promise((resolve) => { chosenDecoder = resolve; });
   function browserDecodes() {
     if (!ownDecoder && typeof Worker === "function" && typeof ImageDecoder === "function") return true;
     if (pictures.decoder === undefined) {
@@ -227,6 +235,7 @@
         if (data.decoder !== undefined) {
           if (pictures.decoder === undefined) {
             pictures.decoder = data.decoder;
+            chosenDecoder();
             api.timings.decoder = data.decoder;
             console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
                         "the game (" + data.why + ")"));
