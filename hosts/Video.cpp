@@ -76,8 +76,10 @@ bool Video::openOffscreen(int width, int height, std::string& error) {
 bool Video::attachRenderer(std::string& error) {
     eng::GlSetup setup;
     setup.checkAfterFirstFrame = window_->questionsAreRoundTrips();
-    setup.profile = window_->profile();
-    setup.stencilBits = window_->stencilBits();
+    if (setup.checkAfterFirstFrame) {  // else the renderer asks the context itself
+        setup.profile = window_->profile();
+        setup.stencilBits = window_->stencilBits();
+    }
     renderer_ = eng::makeGlRenderer(setup);
     if (!renderer_) {
         error = "the GL context cannot run the renderer";
