@@ -56,7 +56,8 @@ def check(root):
             if img.convert("RGBA").getextrema()[3][0] < 255:
                 faults.append(f"{touch.group(1)}: clear pixels, which iOS shows black")
     for name in re.findall(r'<link rel="icon" href="([^"]+)"', html):
-        picture(name)
+        if not name.startswith("data:"):
+            picture(name)
 
     icons = os.path.join(root, "desktop", "icons")
     for folder in sorted(os.listdir(icons)):

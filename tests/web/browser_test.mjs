@@ -437,10 +437,11 @@ try {
   const translucent = Object.values(compared.pictures).reduce((n, p) => n + p.translucent, 0);
   if (figures.decoder) {
     check(compared.decoder === figures.decoder && sameBytes && translucent > 1000 &&
-          figures.beforeFirstFrame.fromBrowser > 0,
+          figures.beforeFirstFrame.fromBrowser === figures.beforeFirstFrame.pictures &&
+          figures.beforeFirstFrame.pictures > 0,
           "the browser decodes the pictures (" + figures.decoder + "): the same bytes as the game's libpng, " +
           translucent + " translucent pixels among them; " + figures.beforeFirstFrame.fromBrowser +
-          " of the first frame's " + figures.beforeFirstFrame.pictures + " pictures came from it",
+          " of the first frame's " + figures.beforeFirstFrame.pictures + " pictures came from it (none held back)",
           JSON.stringify(compared) + " " + JSON.stringify(figures.beforeFirstFrame));
   } else {
     check(compared.decoder === null && figures.beforeFirstFrame.fromBrowser === 0,
@@ -449,6 +450,20 @@ try {
   }
   figures.homeFps = await framesPerSecond(page, 3000);
   check(figures.homeFps > 0, "home runs (" + figures.homeFps.toFixed(1) + " fps)");
+  if (figures.decoder) {
+    // The pictures the first frame does not draw wait for it, then come.
+    const held = await page.evaluate(() => ({ pending: [...window.coralnest.pictures.pending],
+                                              lastAt: window.coralnest.timings.browserDecodedAt,
+                                              first: window.coralnest.firstFrameMs }));
+    check(held.pending.length === 0 && held.lastAt > held.first,
+          "the pictures held back until the first frame are decoded after it", JSON.stringify(held));
+  }
+  // The manifest and the icons are linked once the first frame is drawn.
+  const links = await page.evaluate(() => [...document.head.querySelectorAll("link")]
+    .map((link) => link.rel + " " + link.getAttribute("href")).filter((link) => /^(manifest|icon|apple-touch-icon) /.test(link)));
+  check(JSON.stringify(links) === JSON.stringify(["manifest manifest.webmanifest", "icon icon-192.png",
+                                                  "apple-touch-icon apple-touch-icon.png"]),
+        "after the first frame the page links its manifest and icons", JSON.stringify(links));
 
   let synced = await page.evaluate(() => window.coralnest.saves.synced);
   const play = await pagePoint(page, PLAY_BUTTON);

@@ -6,10 +6,11 @@ pack the screen asks for and writes its files into the game's file system before
 and the other pack only when the screen changes to it.
 
 The page's worker decodes a pack's pictures in the pack's order while the game starts, so the
-pages the home menu (the first scene) draws come first.
+pages the home menu (the first scene) draws come first; until its first frame is drawn, only the
+pictures that frame draws (first_frame.py).
 
-A pack: a 4-byte little-endian length, that many bytes of JSON [[path, size], ...], then the files
-back to back in that order.
+A pack: a 4-byte little-endian length, that many bytes of JSON [[path, size, first], ...] (first:
+1 for a picture of the first frame, else 0), then the files back to back in that order.
 
 Usage: pack-art.py ROOT OUT    (prints "art-1x <bytes>" and "art-2x <bytes>")
 """
@@ -18,12 +19,14 @@ import os
 import struct
 import sys
 
-# The home menu's pages: in its first frame.
+from first_frame import flag
+
+# The home menu's pages, the one its first frame draws before the others.
 FIRST = ["home-menu.png", "item.png", "font-normal.png"]
 
 
 def pack(files, out_path):
-    index = [[dest, os.path.getsize(src)] for src, dest in files]
+    index = [[dest, os.path.getsize(src), flag(dest)] for src, dest in files]
     head = json.dumps(index, separators=(",", ":")).encode("utf-8")
     with open(out_path, "wb") as out:
         out.write(struct.pack("<I", len(head)))

@@ -100,10 +100,14 @@ public:
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 };
 
-void openPendingWindow(host::RunContext& c) {
-    pendingWindow.pending = false;
+void takeFirstFramePictures() {
     FirstFramePictures pictures;
     eng::Director::instance().visitNextFrame(pictures);
+}
+
+void openPendingWindow(host::RunContext& c) {
+    pendingWindow.pending = false;
+    takeFirstFramePictures();
     std::string error;
     if (!c.video.openWindow(pendingWindow.title, pendingWindow.width, pendingWindow.height, c.options.fullscreen,
                             error)) {
@@ -176,6 +180,7 @@ void runFrames(host::RunContext& c) {
     pending = host::kStepSeconds;
     // 0 = the browser's own rate (requestAnimationFrame); returns at once.
     emscripten_set_main_loop_arg(runFrame, &c, 0, /*simulate_infinite_loop=*/false);
+    if (pendingWindow.pending) takeFirstFramePictures();
 }
 
 host::RunContext* runningGame() { return game; }
@@ -222,3 +227,13 @@ void handleBrowserEvent(host::RunContext& c, const SDL_Event& e) {
 }
 
 }  // namespace web
+
+extern "C" {
+
+// The page has a picture from the browser's decoder: before the first frame, it is taken in at
+// once (while the page waits for the first animation callback) if that frame draws it.
+EMSCRIPTEN_KEEPALIVE void coralnest_picture_arrived() {
+    if (web::runningGame() && web::pendingWindow.pending) web::takeFirstFramePictures();
+}
+
+}  // extern "C"

@@ -6,10 +6,15 @@
 // the game uses its own libpng. (createImageBitmap read back through WebGL in this worker was exact
 // in Firefox ESR too, but its first frame came later than with the game's own decode.)
 //
-// Messages in: { pack: ArrayBuffer } (tools/web/pack-art.py's format: a 4-byte little-endian
-// length, the JSON index [[path, size], ...], the files) or { files: [[path, Uint8Array], ...] }.
-// Out: { decoder, why } ("ImageDecoder", or null and why not), then
-// { path, width, height, pixels, ms } or { path, error } for each picture, then { done: true }.
+// Until the game's first frame is drawn, a job that says hold has only the pictures of that frame
+// decoded and the others held: a fresh browser makes the game's WebGL context meanwhile, and
+// decoding beside it made the context come later.
+//
+// Messages in: { id, hold, pack: ArrayBuffer } (tools/web/pack-art.py's format: a 4-byte
+// little-endian length, the JSON index [[path, size, first], ...], the files) or
+// { id, hold, files: [[path, Uint8Array, first], ...] }; and { go: true } once the first frame is
+// drawn. Out, for each job: { decoder, why } ("ImageDecoder", or null and why not), then
+// { path, width, height, pixels, ms } or { path, error } for each picture, then { done: id }.
 "use strict";
 
 // 8 x 2, straight RGBA: colours under alphas of 0, 1, 2, 127, 128, 254 ... that a premultiplied
@@ -80,31 +85,59 @@ function unpack(buffer) {
   const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headLength)));
   let at = 4 + headLength;
   const files = [];
-  for (const [path, size] of index) {
-    if (path.endsWith(".png")) files.push([path, bytes.subarray(at, at + size)]);
+  for (const [path, size, first] of index) {
+    if (path.endsWith(".png")) files.push([path, bytes.subarray(at, at + size), first]);
     at += size;
   }
   return files;
 }
 
+let held = []; // [id, path, bytes] of the jobs that hold, until go (then null)
+const left = new Map(); // job id -> its pictures not yet handed over
+
+async function decodeAll(decode, pictures) {
+  for (const [id, path, bytes] of pictures) {
+    const started = performance.now();
+    try {
+      const { width, height, pixels } = await decode(bytes);
+      self.postMessage({ path, width, height, pixels, ms: performance.now() - started }, [pixels.buffer]);
+    } catch (error) {
+      self.postMessage({ path, error: String(error) });
+    }
+    finished(id, 1);
+  }
+}
+
+function finished(id, count) {
+  const rest = left.get(id) - count;
+  if (rest > 0) {
+    left.set(id, rest);
+    return;
+  }
+  left.delete(id);
+  self.postMessage({ done: id });
+}
+
 // One message at a time, in order.
 let queue = Promise.resolve();
-self.onmessage = (event) => {
+self.onmessage = ({ data }) => {
   queue = queue.then(async () => {
     const [decode, why] = await chosen;
-    self.postMessage({ decoder: decode ? "ImageDecoder" : null, why });
-    const files = event.data.pack ? unpack(event.data.pack) : event.data.files;
-    if (decode) {
-      for (const [path, bytes] of files) {
-        const started = performance.now();
-        try {
-          const { width, height, pixels } = await decode(bytes);
-          self.postMessage({ path, width, height, pixels, ms: performance.now() - started }, [pixels.buffer]);
-        } catch (error) {
-          self.postMessage({ path, error: String(error) });
-        }
-      }
+    if (data.go) {
+      const later = held || [];
+      held = null;
+      if (decode) await decodeAll(decode, later);
+      return;
     }
-    self.postMessage({ done: true });
+    self.postMessage({ decoder: decode ? "ImageDecoder" : null, why });
+    const files = (data.pack ? unpack(data.pack) : data.files).map(([path, bytes, first]) => [data.id, path, bytes, first]);
+    left.set(data.id, files.length);
+    if (!decode || files.length === 0) {
+      finished(data.id, files.length);
+      return;
+    }
+    const holds = data.hold && held !== null;
+    if (holds) held.push(...files.filter((file) => !file[3]));
+    await decodeAll(decode, holds ? files.filter((file) => file[3]) : files);
   });
 };

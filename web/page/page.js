@@ -13,6 +13,8 @@
   // it, and in a freshly started browser drawing it (its gradients and text are new work for the
   // GPU process) held up the game's first frame by about 40 ms.
   const LOADING_SHOWN_AFTER_MS = 500;
+  // The manifest and the icons are linked with the first frame, or after this long without one.
+  const LINKS_AT_LATEST_MS = 5000;
 
   const loading = document.getElementById("loading");
   const barFill = document.getElementById("bar-fill");
@@ -82,7 +84,18 @@
     input.click();
   }
 
+  // The manifest and the icons (index.html says why they wait for the first frame).
+  function linkLater() {
+    const links = document.getElementById("later-links");
+    if (!links) return;
+    for (const icon of document.head.querySelectorAll('link[rel="icon"]')) icon.remove();
+    document.head.appendChild(links.content.cloneNode(true));
+    links.remove();
+  }
+
   function fail(message) {
+    decodeHeldPictures();
+    linkLater();
     document.body.classList.remove("playing");
     loading.classList.remove("gone", "soon");
     loading.classList.add("failed");
@@ -172,7 +185,7 @@
       }
     },
   };
-  // Has a worker decode a pack's pictures; resolves when it has handed over the last of them
+  // Has the worker decode a pack's pictures; resolves when it has handed over the last of them
   // (or there is nothing it can do).
   function decodeArt(buffer) {
     if (!browserDecodes()) return Promise.resolve();
@@ -181,78 +194,105 @@
     const paths = index.map(([path]) => path).filter((path) => path.endsWith(".png"));
     return decodeInWorker({ pack: buffer }, [buffer], paths);
   }
-  // The pictures both art sets share (the home menu's background among them), decoded by a worker
-  // of their own beside the art's as soon as the shared package is here: their results then come
-  // while the page waits for the game's script, not behind the game's busy start.
+  // The pictures both art sets share (the home menu's background among them), decoded as soon as
+  // the shared package is here: they then come while the page waits for the game's script, not
+  // behind the game's busy start.
   function decodeShared(buffer) {
     if (!browserDecodes()) return;
-    // Once the art's worker has found the browser's decoder exact (where it is not, as in Firefox,
-    // no second worker is started).
-    if (pictures.decoder === undefined) {
-      decoderChosen.then(() => decodeShared(buffer));
-      return;
-    }
-    if (!pictures.decoder) return;
     const files = (build.sharedPictures || []).filter(([, start, end]) => end <= buffer.byteLength)
-      .map(([path, start, end]) => [path, new Uint8Array(buffer.slice(start, end))]);
+      .map(([path, start, end, first]) => [path, new Uint8Array(buffer.slice(start, end)), first]);
     decodeInWorker({ files }, files.map(([, bytes]) => bytes.buffer), files.map(([path]) => path));
   }
-  let chosenDecoder;
-  const decoderChosen = new Promise((resolve) => { chosenDecoder = resolve; });
   function browserDecodes() {
-    if (!ownDecoder && typeof Worker === "function" && typeof ImageDecoder === "function") return true;
+    if (!ownDecoder && typeof Worker === "function" && typeof ImageDecoder === "function" &&
+        pictures.decoder !== null) return true;
     if (pictures.decoder === undefined) {
       pictures.decoder = null;
       console.log("coralnest: pictures decoded by the game (" + (ownDecoder ? "decoder=wasm" : "no ImageDecoder") + ")");
     }
     return false;
   }
+  // One worker decodes every picture, in the order asked, from the page's start on (its check of
+  // the browser's decoder is done before the first download is in). Until the game's first frame
+  // is drawn it decodes only the pictures that frame draws and holds the others (decode-worker.js):
+  // a fresh browser makes the game's WebGL context meanwhile, and decoding beside it made the
+  // context come later. A start that draws nothing for long gets them all anyway.
+  const HOLD_AT_MOST_MS = 5000;
+  let decoder = null;
+  let holding = true;
+  let nextJob = 0;
+  const jobs = new Map(); // id -> { paths, resolve }
+  const giveUp = (paths) => {
+    for (const path of paths) pictures.pending.delete(path);
+  };
+  function stopDecoder() {
+    if (decoder) decoder.terminate();
+    decoder = null;
+    for (const job of jobs.values()) {
+      giveUp(job.paths);
+      job.resolve();
+    }
+    jobs.clear();
+  }
+  function decoderWorker() {
+    if (decoder || !browserDecodes()) return decoder;
+    try {
+      decoder = new Worker(decodeWorkerUrl);
+    } catch (error) {
+      console.warn("coralnest: no picture decoder worker (" + error + "); the game decodes the pictures");
+      pictures.decoder = null;
+      return null;
+    }
+    decoder.onerror = (event) => {
+      console.warn("coralnest: the picture decoder worker failed (" + event.message + "); the game decodes the pictures");
+      pictures.decoder = null;
+      stopDecoder();
+    };
+    decoder.onmessage = ({ data }) => {
+      if (data.decoder !== undefined) {
+        if (pictures.decoder === undefined) {
+          pictures.decoder = data.decoder;
+          api.timings.decoder = data.decoder;
+          console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
+                      "the game (" + data.why + ")"));
+        }
+        if (!data.decoder) stopDecoder();
+      } else if (data.done !== undefined) {
+        const job = jobs.get(data.done);
+        jobs.delete(data.done);
+        if (job) {
+          giveUp(job.paths);
+          job.resolve();
+        }
+      } else if (pictures.pending.delete(data.path) && !data.error) {
+        pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels });
+        api.timings.browserDecodeMs = (api.timings.browserDecodeMs || 0) + data.ms;
+        api.timings.browserDecodedAt = performance.now();
+        if (api.started && !api.firstFrameMs) Module._coralnest_picture_arrived();
+      } else if (data.error) {
+        console.warn("coralnest: the browser could not decode " + data.path + " (" + data.error + ")");
+      }
+      if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
+    };
+    setTimeout(decodeHeldPictures, HOLD_AT_MOST_MS);
+    return decoder;
+  }
+  function decodeHeldPictures() {
+    if (!holding) return;
+    holding = false;
+    if (decoder) decoder.postMessage({ go: true });
+  }
   function decodeInWorker(message, transfer, paths) {
     for (const path of paths) pictures.pending.add(path);
-    const giveUp = () => {
-      for (const path of paths) pictures.pending.delete(path);
-    };
+    const worker = decoderWorker();
+    if (!worker) {
+      giveUp(paths);
+      return Promise.resolve();
+    }
+    const id = ++nextJob;
     return new Promise((resolve) => {
-      let worker;
-      try {
-        worker = new Worker(decodeWorkerUrl);
-      } catch (error) {
-        console.warn("coralnest: no picture decoder worker (" + error + "); the game decodes the pictures");
-        giveUp();
-        resolve();
-        return;
-      }
-      const finish = () => {
-        giveUp();
-        worker.terminate();
-        resolve();
-      };
-      worker.onerror = (event) => {
-        console.warn("coralnest: the picture decoder worker failed (" + event.message + "); the game decodes the pictures");
-        finish();
-      };
-      worker.onmessage = ({ data }) => {
-        if (data.decoder !== undefined) {
-          if (pictures.decoder === undefined) {
-            pictures.decoder = data.decoder;
-            chosenDecoder();
-            api.timings.decoder = data.decoder;
-            console.log("coralnest: pictures decoded by " + (data.decoder ? "the browser (" + data.decoder + ")" :
-                        "the game (" + data.why + ")"));
-          }
-          if (!data.decoder) finish();
-        } else if (data.done) {
-          finish();
-        } else if (pictures.pending.delete(data.path) && !data.error) {
-          pictures.done.set(data.path, { width: data.width, height: data.height, pixels: data.pixels });
-          api.timings.browserDecodeMs = (api.timings.browserDecodeMs || 0) + data.ms;
-          api.timings.browserDecodedAt = performance.now();
-        } else if (data.error) {
-          console.warn("coralnest: the browser could not decode " + data.path + " (" + data.error + ")");
-        }
-        if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
-      };
-      worker.postMessage(message, transfer);
+      jobs.set(id, { paths, resolve });
+      worker.postMessage({ ...message, id, hold: holding }, transfer);
     });
   }
   // For the browser test: the browser's decode of these picture files against the game's own
@@ -264,7 +304,7 @@
     worker.onmessage = ({ data }) => {
       if (data.decoder !== undefined) {
         result.decoder = data.decoder;
-      } else if (data.done) {
+      } else if (data.done !== undefined) {
         worker.terminate();
         resolve(result);
       } else {
@@ -278,7 +318,7 @@
                                        error: data.error };
       }
     };
-    worker.postMessage({ files });
+    worker.postMessage({ id: 1, hold: false, files });
   });
   api.pictures = pictures;
 
@@ -848,6 +888,8 @@
     api.timings.pageScript = performance.now();
     setTimeout(() => loading.classList.remove("soon"), Math.max(0, LOADING_SHOWN_AFTER_MS - performance.now()));
     showProgress();
+    decoderWorker();
+    setTimeout(linkLater, LINKS_AT_LATEST_MS);
     // Everything is fetched at once: the wasm (compiled as it comes), the shared
     // assets, the art set and the game's script.
     const compiled = compileWhileDownloading(wasmUrl).then((result) => {
@@ -911,6 +953,8 @@
         if (frames === 1) {
           api.firstFrameMs = performance.now();
           api.timings.beforeFirstFrame = pictureFigures();
+          decodeHeldPictures();
+          setTimeout(linkLater, 0);
           loading.classList.add("gone");
           document.body.classList.add("playing");
           setTimeout(afterFirstFrame, 0);
