@@ -85,8 +85,10 @@ PendingWindow pendingWindow;
 bool preparePlayPages = false;
 
 // Takes in the pixels the first frame draws (from the browser's decoder, or decoded here) before
-// the window's context is asked for: that wait blocks the page until the GPU process is up, and
-// what is done before it is not left for after it.
+// the window's context is asked for: at the end of main(), as each of them comes from the page
+// while the page waits for the first animation callback, and what is left at that callback. Done
+// in the callback itself, it put the context's questions later, behind the GPU process's next
+// frames.
 class FirstFramePictures : public eng::Renderer {
 public:
     void beginFrame(int, int, const eng::Size&) override {}
