@@ -954,9 +954,9 @@
           api.firstFrameMs = performance.now();
           api.timings.beforeFirstFrame = pictureFigures();
           decodeHeldPictures();
-          setTimeout(linkLater, 0);
           loading.classList.add("gone");
           document.body.classList.add("playing");
+          linkLater();
           setTimeout(afterFirstFrame, 0);
           updateBackground(); // hidden, or upright, already
           firstHomeScreenNote();
