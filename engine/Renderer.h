@@ -55,6 +55,10 @@ public:
     // The picture will be drawn soon: it may go up to the GPU ahead of its first draw (one
     // waiting picture a frame, once its pixels are decoded), so that first draw is not held up.
     virtual void prepare(Texture2D* texture) { (void)texture; }
+    // The picture goes up to the GPU now, if its pixels are in: before a first frame, whose first
+    // question to the context (the program's link, which waits for the GPU) then comes after the
+    // uploads instead of before them.
+    virtual void uploadNow(Texture2D* texture) { (void)texture; }
 
     const FrameCounters& lastFrame() const { return last_; }
     const TextureMemory& textureMemory() const { return textures_; }

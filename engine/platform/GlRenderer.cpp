@@ -350,6 +350,13 @@ void GlRenderer::prepare(Texture2D* texture) {
     if (texture && !(texture->getHandle() != 0 && texture->getHandleOwner() == id_)) toPrepare_.emplace_back(texture);
 }
 
+void GlRenderer::uploadNow(Texture2D* texture) {
+    if (setupFailed_ || inFrame_ || !texture || !texture->isDecoded() || texture->getPixels().empty() ||
+        texture->getPixelsWide() > maxTextureSize_ || texture->getPixelsHigh() > maxTextureSize_)
+        return;
+    handleFor(texture);
+}
+
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Size& designSize) {
     if (inFrame_) endFrame();
     // After the first frame has gone to the context (its questions wait for that frame now, not before it).

@@ -49,6 +49,7 @@ public:
     void endStencil() override;
     void endFrame() override;
     void prepare(Texture2D* texture) override;
+    void uploadNow(Texture2D* texture) override;
     // Reads the back buffer: call after endFrame and before the window swaps.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 

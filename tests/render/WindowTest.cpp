@@ -137,6 +137,48 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
     }
 }
 
+// The browser host hands the first frame's pictures to the renderer as soon as it has its
+// context: they go up then, once, and the frame draws what it would have drawn uploading them.
+TEST_F(WindowTest, PicturesUploadedBeforeTheFirstFrameGoUpOnceAndDrawTheSame) {
+    eng::RefPtr<eng::Node> root = shadedPicture();
+    eng::GlWindow window;
+    if (!openWindow(window, eng::GlProfile::Es2)) return;
+    const auto drawn = [&](eng::GlRenderer& renderer) {
+        renderer.beginFrame(32, 24, eng::Size(32, 24));
+        root->visit(renderer, eng::Affine::identity(), 255);
+        renderer.endFrame();
+        Frame f;
+        EXPECT_TRUE(renderer.readPixels(f.rgba, f.width, f.height));
+        return f;
+    };
+    eng::Texture2D* page = eng::SpriteFrameCache::instance().getSpriteFrameByName("turned.png")->getTexture();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->getPixels().empty());  // taken in, as the host does before
+    eng::GlSetup setup;
+    setup.checkAfterFirstFrame = true;
+    setup.profile = eng::GlProfile::Es2;
+    setup.stencilBits = window.stencilBits();
+    std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create(setup);
+    ASSERT_NE(renderer, nullptr);
+    renderer->uploadNow(page);
+    const std::size_t up = renderer->textureMemory().bytes;
+    EXPECT_EQ(up, std::size_t(page->getPixelsWide()) * std::size_t(page->getPixelsHigh()) * 4);
+    renderer->uploadNow(page);  // already up
+    EXPECT_EQ(renderer->textureMemory().bytes, up);
+    const Frame first = drawn(*renderer);
+    // The mask's white picture went up in the frame; the page did not go up again.
+    EXPECT_EQ(renderer->textureMemory().bytes, up + 4);
+    const Frame second = drawn(*renderer);
+    renderer.reset();
+
+    std::unique_ptr<eng::GlRenderer> uploading = eng::GlRenderer::create();
+    ASSERT_NE(uploading, nullptr);
+    const Frame asked = drawn(*uploading);
+    EXPECT_EQ(first.rgba, asked.rgba);
+    EXPECT_EQ(second.rgba, asked.rgba);
+    EXPECT_TRUE(near(first.atUp(24, 18), {0, 255, 0, 255}));
+}
+
 TEST_F(WindowTest, ReadPixelsNeedsAFinishedFrameAndBadSizesAreRefused) {
     eng::GlRenderer& r = Gl::get().renderer();
     r.beginFrame(8, 8, eng::Size(8, 8));

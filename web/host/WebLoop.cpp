@@ -89,21 +89,28 @@ bool preparePlayPages = false;
 // while the page waits for the first animation callback, and what is left at that callback. Done
 // in the callback itself, it put the context's questions later, behind the GPU process's next
 // frames.
+// With a renderer to hand them to, they go up to the GPU as well, once the context is there.
 class FirstFramePictures : public eng::Renderer {
 public:
+    explicit FirstFramePictures(eng::Renderer* uploadTo = nullptr) : uploadTo_(uploadTo) {}
     void beginFrame(int, int, const eng::Size&) override {}
     void drawQuad(eng::Texture2D* texture, const eng::QuadVertex[4], eng::BlendMode) override {
-        if (texture && texture->isDecoded()) texture->getPixels();
+        if (!texture || !texture->isDecoded()) return;
+        texture->getPixels();
+        if (uploadTo_) uploadTo_->uploadNow(texture);
     }
     void beginStencilWrite(float) override {}
     void beginStencilTest(bool) override {}
     void endStencil() override {}
     void endFrame() override {}
     bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+private:
+    eng::Renderer* uploadTo_;
 };
 
-void takeFirstFramePictures() {
-    FirstFramePictures pictures;
+void takeFirstFramePictures(eng::Renderer* uploadTo = nullptr) {
+    FirstFramePictures pictures(uploadTo);
     eng::Director::instance().visitNextFrame(pictures);
 }
 
@@ -117,6 +124,7 @@ void openPendingWindow(host::RunContext& c) {
         c.video.close();
         return;
     }
+    takeFirstFramePictures(eng::Director::instance().getRenderer());
     preparePlayPages = true;
 }
 
