@@ -33,6 +33,15 @@ protected:
         root->addChild(clip);
         return root;
     }
+    // One 32 x 24 frame of the node, read back.
+    static Frame drawnFrame(eng::GlRenderer& renderer, const eng::RefPtr<eng::Node>& root) {
+        renderer.beginFrame(32, 24, eng::Size(32, 24));
+        root->visit(renderer, eng::Affine::identity(), 255);
+        renderer.endFrame();
+        Frame f;
+        EXPECT_TRUE(renderer.readPixels(f.rgba, f.width, f.height));
+        return f;
+    }
     // A 32 x 24 offscreen window with a context of that kind.
     static bool openWindow(eng::GlWindow& window, eng::GlProfile profile) {
         window.setProfile(profile);
@@ -79,14 +88,7 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
 // frame begins. Told the wrong dialect, it finds its shaders broken there and stops drawing.
 TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
     eng::RefPtr<eng::Node> root = shadedPicture();
-    const auto drawn = [&](eng::GlRenderer& renderer) {
-        renderer.beginFrame(32, 24, eng::Size(32, 24));
-        root->visit(renderer, eng::Affine::identity(), 255);
-        renderer.endFrame();
-        Frame f;
-        EXPECT_TRUE(renderer.readPixels(f.rgba, f.width, f.height));
-        return f;
-    };
+    const auto drawn = [&](eng::GlRenderer& renderer) { return drawnFrame(renderer, root); };
     for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
         SCOPED_TRACE(int(profile));
         eng::GlWindow window;
@@ -143,14 +145,7 @@ TEST_F(WindowTest, PicturesUploadedBeforeTheFirstFrameGoUpOnceAndDrawTheSame) {
     eng::RefPtr<eng::Node> root = shadedPicture();
     eng::GlWindow window;
     if (!openWindow(window, eng::GlProfile::Es2)) return;
-    const auto drawn = [&](eng::GlRenderer& renderer) {
-        renderer.beginFrame(32, 24, eng::Size(32, 24));
-        root->visit(renderer, eng::Affine::identity(), 255);
-        renderer.endFrame();
-        Frame f;
-        EXPECT_TRUE(renderer.readPixels(f.rgba, f.width, f.height));
-        return f;
-    };
+    const auto drawn = [&](eng::GlRenderer& renderer) { return drawnFrame(renderer, root); };
     eng::Texture2D* page = eng::SpriteFrameCache::instance().getSpriteFrameByName("turned.png")->getTexture();
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->getPixels().empty());  // taken in, as the host does before
