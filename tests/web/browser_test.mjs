@@ -655,14 +655,18 @@ try {
   await firstFrame(page);
   check(moneyB < moneyA && (await money(page)) === moneyB, "taken back, the first tab has what the second spent",
         moneyA + " -> " + moneyB + ", first tab " + (await money(page)));
-  // A closed tab frees its claim (a killed browser's claim is gone too: the restart above played at once).
+  // A closed tab frees its claim (a killed browser's claim is gone too: the restart above played
+  // at once), and a tab that waits for it then plays on its own.
   await second.close();
+  const waiting = await openPage(browser, desktop, pageErrors);
+  await waiting.goto(url);
+  await waitFor(waiting, () => !document.getElementById("elsewhere").classList.contains("hidden"),
+                "the third tab waiting");
   await page.close({ runBeforeUnload: false });
-  page = await openPage(browser, desktop, pageErrors);
-  await page.goto(url);
+  page = waiting;
   await firstFrame(page);
   check((await elsewhere(page)) === "" && (await money(page)) === moneyB,
-        "a closed tab frees its claim: the next tab plays at once, with the save");
+        "a closed tab frees its claim: the tab waiting for it plays on its own, with the save");
 
   // A database damaged past saving (its write-ahead log gone too, so no key can
   // be salvaged): moved aside (never deleted), a console line, a fresh start.

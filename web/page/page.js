@@ -679,8 +679,17 @@
       return takeOver();
     }
     if (await tryClaim(true)) return;
-    await new Promise((clicked) => showElsewhere("Coralnest is open in another tab", clicked));
-    return takeOver();
+    // Waits in line for the claim: this tab plays once the other one lets go (closed, or handing
+    // over on "Play here"), so a tab closed just before this one started does not keep it waiting.
+    const freed = tryClaim(false);
+    const clicked = new Promise((resolve) => showElsewhere("Coralnest is open in another tab", resolve));
+    if ((await Promise.race([freed, clicked.then(() => "clicked")])) === "clicked") {
+      elsewhereText.textContent = "Taking over…";
+      if (channel) channel.postMessage({ type: "take" });
+      await freed;
+    }
+    elsewhere.classList.add("hidden");
+    console.log("coralnest: playing in this tab");
   }
   async function yieldGame() {
     if (yielded) return;

@@ -1,14 +1,18 @@
 // Offline play: the site's files come from a cache named for the build. The
 // versioned files (?v=BUILD) never change, so the cache answers first; the
-// page itself, the manifest and the icons are asked of the network first (a
-// new build shows at once) and come from the cache when there is none.
+// page itself is asked of the network first (a new build shows at once) and
+// comes from the cache when there is none. The manifest and the icons are the
+// browser's own loads (the tab, installing) and are left to it: the page links
+// them only once its first frame is drawn, and Firefox logged such a load, cut
+// short by its page going, as the page's error when it went through here.
 "use strict";
 const BUILD = "@BUILD_ID@";
 const CACHE = "coralnest-" + BUILD;
 const NETWORK_WAIT_MS = 3000;
-const PAGE_FILES = ["./", "index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png",
-                    "icon-maskable-192.png", "icon-maskable-512.png", "apple-touch-icon.png",
-                    "page.js?v=" + BUILD, "decode-worker.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
+const BROWSER_FILES = new Set(["manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-192.png",
+                               "icon-maskable-512.png", "apple-touch-icon.png"]);
+const SITE = new URL("./", self.location).pathname; // the folder the site (and this file) is in
+const PAGE_FILES = ["./", "index.html", "page.js?v=" + BUILD, "decode-worker.js?v=" + BUILD, "page.css?v=" + BUILD, "coralnest.js?v=" + BUILD];
 // The page puts coralnest.wasm, coralnest.data and the art pack it fetched
 // (art-1x.pack or art-2x.pack, the one the screen asks for) into the cache
 // itself after downloading them, so a first visit does not fetch them twice;
@@ -48,6 +52,7 @@ self.addEventListener("fetch", (event) => {
   const request = event.request;
   const url = new URL(request.url);
   if (request.method !== "GET" || url.origin !== location.origin) return;
+  if (url.pathname.startsWith(SITE) && BROWSER_FILES.has(url.pathname.slice(SITE.length))) return;
   event.respondWith(caches.open(CACHE).then(async (cache) => {
     if (url.searchParams.get("v") === BUILD) {
       const hit = await cache.match(request);
