@@ -88,7 +88,6 @@ TEST_F(WindowTest, EveryContextKindDrawsTheSamePicture) {
 // frame begins. Told the wrong dialect, it finds its shaders broken there and stops drawing.
 TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
     eng::RefPtr<eng::Node> root = shadedPicture();
-    const auto drawn = [&](eng::GlRenderer& renderer) { return drawnFrame(renderer, root); };
     for (eng::GlProfile profile : {eng::GlProfile::Es2, eng::GlProfile::DesktopCompat, eng::GlProfile::DesktopCore}) {
         SCOPED_TRACE(int(profile));
         eng::GlWindow window;
@@ -97,7 +96,7 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
         {
             std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create();
             ASSERT_NE(renderer, nullptr);
-            asked = drawn(*renderer);
+            asked = drawnFrame(*renderer, root);
         }
         LogCapture log;
         eng::GlSetup setup;
@@ -107,10 +106,10 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
         std::unique_ptr<eng::GlRenderer> renderer = eng::GlRenderer::create(setup);
         ASSERT_NE(renderer, nullptr);
         EXPECT_TRUE(renderer->hasStencil());
-        const Frame first = drawn(*renderer);
+        const Frame first = drawnFrame(*renderer, root);
         EXPECT_FALSE(renderer->setupChecked());
         EXPECT_EQ(log.count("GlRenderer: "), 0);
-        const Frame second = drawn(*renderer);
+        const Frame second = drawnFrame(*renderer, root);
         EXPECT_TRUE(renderer->setupChecked());
         EXPECT_FALSE(renderer->setupFailed());
         EXPECT_EQ(log.count("GlRenderer: "), 1);  // the context's description, once checked
@@ -125,7 +124,7 @@ TEST_F(WindowTest, ChecksLeftForAfterTheFirstFrameDrawTheSamePictures) {
         setup.profile = eng::GlProfile::DesktopCompat;
         renderer = eng::GlRenderer::create(setup);
         ASSERT_NE(renderer, nullptr);
-        drawn(*renderer);
+        drawnFrame(*renderer, root);
         EXPECT_FALSE(renderer->setupFailed());
         renderer->beginFrame(32, 24, eng::Size(32, 24));
         EXPECT_TRUE(renderer->setupFailed());
@@ -145,7 +144,6 @@ TEST_F(WindowTest, PicturesUploadedBeforeTheFirstFrameGoUpOnceAndDrawTheSame) {
     eng::RefPtr<eng::Node> root = shadedPicture();
     eng::GlWindow window;
     if (!openWindow(window, eng::GlProfile::Es2)) return;
-    const auto drawn = [&](eng::GlRenderer& renderer) { return drawnFrame(renderer, root); };
     eng::Texture2D* page = eng::SpriteFrameCache::instance().getSpriteFrameByName("turned.png")->getTexture();
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->getPixels().empty());  // taken in, as the host does before
@@ -160,15 +158,15 @@ TEST_F(WindowTest, PicturesUploadedBeforeTheFirstFrameGoUpOnceAndDrawTheSame) {
     EXPECT_EQ(up, std::size_t(page->getPixelsWide()) * std::size_t(page->getPixelsHigh()) * 4);
     renderer->uploadNow(page);  // already up
     EXPECT_EQ(renderer->textureMemory().bytes, up);
-    const Frame first = drawn(*renderer);
+    const Frame first = drawnFrame(*renderer, root);
     // The mask's white picture went up in the frame; the page did not go up again.
     EXPECT_EQ(renderer->textureMemory().bytes, up + 4);
-    const Frame second = drawn(*renderer);
+    const Frame second = drawnFrame(*renderer, root);
     renderer.reset();
 
     std::unique_ptr<eng::GlRenderer> uploading = eng::GlRenderer::create();
     ASSERT_NE(uploading, nullptr);
-    const Frame asked = drawn(*uploading);
+    const Frame asked = drawnFrame(*uploading, root);
     EXPECT_EQ(first.rgba, asked.rgba);
     EXPECT_EQ(second.rgba, asked.rgba);
     EXPECT_TRUE(near(first.atUp(24, 18), {0, 255, 0, 255}));

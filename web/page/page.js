@@ -13,8 +13,9 @@
   // it, and in a freshly started browser drawing it (its gradients and text are new work for the
   // GPU process) held up the game's first frame by about 40 ms.
   const LOADING_SHOWN_AFTER_MS = 500;
-  // The manifest and the icons are linked with the first frame, or after this long without one.
-  const LINKS_AT_LATEST_MS = 5000;
+  // What waits for the first frame (the held pictures, the manifest and the icons) is done then,
+  // on a failure, or after this long without one.
+  const FIRST_FRAME_AT_LATEST_MS = 5000;
 
   const loading = document.getElementById("loading");
   const barFill = document.getElementById("bar-fill");
@@ -93,9 +94,13 @@
     links.remove();
   }
 
-  function fail(message) {
+  function firstFrameWaitOver() {
     decodeHeldPictures();
     linkLater();
+  }
+
+  function fail(message) {
+    firstFrameWaitOver();
     document.body.classList.remove("playing");
     loading.classList.remove("gone", "soon");
     loading.classList.add("failed");
@@ -216,8 +221,7 @@
   // the browser's decoder is done before the first download is in). Until the game's first frame
   // is drawn it decodes only the pictures that frame draws and holds the others (decode-worker.js):
   // a fresh browser makes the game's WebGL context meanwhile, and decoding beside it made the
-  // context come later. A start that draws nothing for long gets them all anyway.
-  const HOLD_AT_MOST_MS = 5000;
+  // context come later.
   let decoder = null;
   let holding = true;
   let nextJob = 0;
@@ -274,7 +278,6 @@
       }
       if (pictures.unwanted.delete(data.path)) pictures.done.delete(data.path);
     };
-    setTimeout(decodeHeldPictures, HOLD_AT_MOST_MS);
     return decoder;
   }
   function decodeHeldPictures() {
@@ -662,12 +665,17 @@
       });
     });
   }
-  async function takeOver() {
-    elsewhereText.textContent = "Taking over…";
-    if (channel) channel.postMessage({ type: "take" });
-    await tryClaim(false);
+  function playingHere() {
     elsewhere.classList.add("hidden");
     console.log("coralnest: playing in this tab");
+  }
+  // Asks the tab that plays to hand over; plays here once it has (`inLine`: this tab's place in
+  // line for the claim, when it has one already).
+  async function takeOver(inLine = tryClaim(false)) {
+    elsewhereText.textContent = "Taking over…";
+    if (channel) channel.postMessage({ type: "take" });
+    await inLine;
+    playingHere();
   }
   async function claim() {
     if (!navigator.locks) {
@@ -683,13 +691,8 @@
     // over on "Play here"), so a tab closed just before this one started does not keep it waiting.
     const freed = tryClaim(false);
     const clicked = new Promise((resolve) => showElsewhere("Coralnest is open in another tab", resolve));
-    if ((await Promise.race([freed, clicked.then(() => "clicked")])) === "clicked") {
-      elsewhereText.textContent = "Taking over…";
-      if (channel) channel.postMessage({ type: "take" });
-      await freed;
-    }
-    elsewhere.classList.add("hidden");
-    console.log("coralnest: playing in this tab");
+    if ((await Promise.race([freed, clicked.then(() => "clicked")])) === "clicked") return takeOver(freed);
+    playingHere();
   }
   async function yieldGame() {
     if (yielded) return;
@@ -898,7 +901,7 @@
     setTimeout(() => loading.classList.remove("soon"), Math.max(0, LOADING_SHOWN_AFTER_MS - performance.now()));
     showProgress();
     decoderWorker();
-    setTimeout(linkLater, LINKS_AT_LATEST_MS);
+    setTimeout(firstFrameWaitOver, FIRST_FRAME_AT_LATEST_MS);
     // Everything is fetched at once: the wasm (compiled as it comes), the shared
     // assets, the art set and the game's script.
     const compiled = compileWhileDownloading(wasmUrl).then((result) => {
@@ -962,10 +965,9 @@
         if (frames === 1) {
           api.firstFrameMs = performance.now();
           api.timings.beforeFirstFrame = pictureFigures();
-          decodeHeldPictures();
+          firstFrameWaitOver();
           loading.classList.add("gone");
           document.body.classList.add("playing");
-          linkLater();
           setTimeout(afterFirstFrame, 0);
           updateBackground(); // hidden, or upright, already
           firstHomeScreenNote();

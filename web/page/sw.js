@@ -69,9 +69,8 @@ self.addEventListener("fetch", (event) => {
                   (request.mode === "navigate" ? await cache.match("index.html") : undefined);
       if (hit) return hit;
       if (request.mode === "navigate") throw error;
-      // A file asked for with neither a network nor a copy (or a request its page gave up, as an
-      // icon's when the page goes at once): an answer, not a failed interception, which the
-      // browser would log as the page's error.
+      // A file asked for with neither a network nor a copy (or a request its page gave up): an
+      // answer, not a failed interception, which the browser would log as the page's error.
       return new Response("", { status: 504, statusText: "Not here offline" });
     }
   }));
